@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+        || missing+=("$package")
+done
+
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,40 @@
+#include "core/VirtualClock.h"
+
+#include <QTimer>
+
+VirtualClock::VirtualClock(qint64 start)
+    : m_now(start)
+{
+}
+
+void VirtualClock::schedule(qint64 ms, std::function<void()> fn)
+{
+    m_queue.emplace(std::pair{m_now + std::max<qint64>(ms, 0), m_sequence++}, std::move(fn));
+    pumpLater();
+}
+
+bool VirtualClock::advance()
+{
+    if (m_queue.empty())
+        return false;
+    auto first = m_queue.begin();
+    m_now = std::max(m_now, first->first.first);
+    auto fn = std::move(first->second);
+    m_queue.erase(first);
+    fn();
+    return true;
+}
+
+// A zero timer runs after the events already queued, so work that is ready now
+// (queued signals, finished futures) goes before time moves on.
+void VirtualClock::pumpLater()
+{
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pumpQueued = false;
+        if (advance() && hasPending())
+            pumpLater();
+    });
+}

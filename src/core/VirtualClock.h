@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Clock.h"
+
+#include <QObject>
+
+#include <map>
+#include <utility>
+
+// Time stands still until nothing else is left to do, then jumps to the next wake-up.
+// On a running event loop it advances by itself; tests may drive it with advance().
+class VirtualClock : public QObject, public Clock {
+    Q_OBJECT
+public:
+    explicit VirtualClock(qint64 start = 0);
+
+    qint64 now() const override { return m_now; }
+
+    // Runs the earliest pending call (cancelled ones are dropped without moving time).
+    // False when nothing is pending.
+    bool advance();
+    bool hasPending() const { return !m_queue.empty(); }
+
+protected:
+    void schedule(qint64 ms, std::function<void()> fn) override;
+
+private:
+    void pumpLater();
+
+    qint64 m_now;
+    quint64 m_sequence = 0;
+    bool m_pumpQueued = false;
+    // Ordered by due time, then by the order of scheduling.
+    std::map<std::pair<qint64, quint64>, std::function<void()>> m_queue;
+};

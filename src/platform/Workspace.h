@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+enum class ActivationPolicy { regular = 0, accessory = 1, prohibited = 2 };
+
+struct RunningApplication {
+    qint32 pid = 0;
+    std::optional<QString> bundleID;
+    std::optional<QString> localizedName;
+    ActivationPolicy policy = ActivationPolicy::regular;
+
+    friend bool operator==(const RunningApplication &, const RunningApplication &) = default;
+};
+
+struct OpenConfiguration {
+    // False: the opened app does not take the focus.
+    bool activates = false;
+};
+
+// Installed and running applications, and opening things with them.
+class Workspace : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Location of the installed app with this bundle identifier.
+    virtual std::optional<QString> applicationPath(const QString &bundleID) = 0;
+    // Location of the app the system would open this URL with.
+    virtual std::optional<QString> applicationToOpen(const QUrl &url) = 0;
+    // Bundle identifier of the app at a location.
+    virtual std::optional<QString> bundleIdentifier(const QString &appPath) = 0;
+    // The name the file manager shows for a file or app ("Notes.app" may show as "Notes").
+    virtual QString displayName(const QString &path) = 0;
+    virtual QIcon icon(const QString &path) = 0;
+
+    // Hand-overs that return at once; their outcome is not observed.
+    virtual void openURLs(const QList<QUrl> &urls, const QString &appPath,
+                          const OpenConfiguration &configuration) = 0;
+    virtual void openURL(const QUrl &url, const OpenConfiguration &configuration) = 0;
+    virtual void openApplication(const QString &appPath, const OpenConfiguration &configuration) = 0;
+
+    virtual QList<RunningApplication> runningApplications() = 0;
+    virtual std::optional<RunningApplication> runningApplication(qint32 pid) = 0;
+    virtual std::optional<RunningApplication> frontmostApplication() = 0;
+
+signals:
+    // The active desktop changed.
+    void activeSpaceDidChange();
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+class VirtualClock;
+
+// Which clock the simulated Mac runs on: the world's "clock" key, or always real time
+// (the menu-bar app).
+enum class SimClockMode { asWorldSays, real };
+
+// A Mac in miniature, in memory: everything the product reads and drives through the
+// platform seam behaves here as it does on macOS. Its whole state is a world (JSON).
+class SimulatedMac : public Platform {
+public:
+    struct Opening {
+        std::unique_ptr<SimulatedMac> mac;
+        // Why the world could not be loaded.
+        QString error;
+    };
+
+    // From a world's JSON text.
+    static Opening fromJson(const QByteArray &world, SimClockMode mode = SimClockMode::asWorldSays);
+    // From a world file, which is written back by finishRun(). A file that does not exist is
+    // first created from the sample world.
+    static Opening fromFile(const QString &path, SimClockMode mode = SimClockMode::asWorldSays);
+    // TOVALI_SIM_WORLD, else $XDG_STATE_HOME/tovali/sim-world.json.
+    static QString defaultWorldPath();
+    // The built-in sample world.
+    static QByteArray sampleWorld();
+
+    ~SimulatedMac() override;
+
+    Clock &clock() override;
+    Accessibility &accessibility() override;
+    WindowServer &windowServer() override;
+    Preferences &preferences() override;
+    Workspace &workspace() override;
+    Processes &processes() override;
+    SystemLog &systemLog() override;
+    Folders &folders() override;
+    LoginItem &loginItem() override;
+    Screens &screens() override;
+    // Writes the world back to its file, atomically.
+    QString finishRun() override;
+
+    // The current world, as a world file holds it.
+    QByteArray worldJson() const;
+    QStringList journal() const;
+    // Null when the world runs in real time.
+    VirtualClock *virtualClock();
+    // Accessibility calls answered so far, per kind (the call's name).
+    QMap<QString, int> accessibilityCallCounts() const;
+    void resetCallCounts();
+
+private:
+    struct Parts;
+    explicit SimulatedMac(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/VirtualClock.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QTest>
+
+#include <optional>
+
+namespace detail {
+template <typename T>
+QCoro::Task<> keepResult(QCoro::Task<T> task, std::optional<T> &result)
+{
+    result = co_await task;
+}
+inline QCoro::Task<> keepResult(QCoro::Task<> task, std::optional<bool> &result)
+{
+    co_await task;
+    result = true;
+}
+} // namespace detail
+
+// Runs a task to its end under the virtual clock: queued work first, then time jumps to the
+// next wake-up. A task that waits for nothing the clock knows fails the test instead of
+// hanging it.
+template <typename T>
+T runToEnd(VirtualClock &clock, QCoro::Task<T> task)
+{
+    using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
+    std::optional<Stored> result;
+    auto driver = detail::keepResult(std::move(task), result);
+    while (!result) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!result && !clock.advance())
+            qFatal("runToEnd: the task waits, but nothing is pending on the clock");
+    }
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
