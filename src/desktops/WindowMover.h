@@ -1,0 +1,39 @@
+#pragma once
+
+#include "desktops/WindowInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointF>
+
+class DesktopSwitcher;
+class MissionControl;
+class Platform;
+class WindowScanner;
+
+enum class MoveFailure { shortcutsOff, windowGone, cannotSwitch, noGrabSpot, didNotFollow };
+
+// The text callers show for a failure.
+QString moveFailureMessage(MoveFailure failure);
+
+// Success (no value), or the one reason the move failed.
+using MoveResult = std::optional<MoveFailure>;
+
+// Puts another application's window on a desktop the way a user would: a drag in Mission
+// Control, else holding its title bar while stepping desktops.
+class WindowMover {
+public:
+    WindowMover(Platform &platform, WindowScanner &scanner, DesktopSwitcher &switcher,
+                MissionControl &missionControl);
+
+    QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number);
+    QCoro::Task<MoveResult> moveWindowToSpace(WindowInfo window, quint64 target);
+    QCoro::Task<MoveResult> hopWindow(WindowInfo window, bool right);
+    // Points on the window's own title bar that are not over a control, best first.
+    QList<QPointF> titleBarGrabPoints(quint32 windowID, const QRectF &bounds);
+
+private:
+    Platform &m_platform;
+    WindowScanner &m_scanner;
+    DesktopSwitcher &m_switcher;
+    MissionControl &m_missionControl;
+};

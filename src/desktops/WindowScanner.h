@@ -1,0 +1,34 @@
+#pragma once
+
+#include "desktops/WindowInfo.h"
+#include "platform/AXTypes.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+class Platform;
+
+// Lists the user's application windows on every desktop, joining the window server's list
+// with what accessibility says of each window. Keep one scanner for a run: it remembers
+// which element ids answered for which windows of a living process, which spares later
+// scans the probing.
+class WindowScanner {
+public:
+    explicit WindowScanner(Platform &platform);
+
+    // All qualifying windows, or only those of the given processes.
+    QList<WindowInfo> scanWindows(const std::optional<QSet<qint32>> &onlyProcesses = std::nullopt);
+    // Window id -> accessibility element, probing remote tokens when the application's
+    // list holds fewer than expected windows.
+    QHash<quint32, AXElement> appWindowElements(qint32 pid, qsizetype expected);
+    // Null when the window has no element.
+    AXElement windowElement(const WindowInfo &window);
+    // None when the window server no longer lists the window.
+    std::optional<QRectF> windowBounds(quint32 windowID);
+    QString liveTitle(const WindowInfo &window);
+    QSet<qint32> processIDsForBundle(const QString &bundleID);
+
+private:
+    Platform &m_platform;
+};

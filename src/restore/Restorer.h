@@ -1,0 +1,59 @@
+#pragma once
+
+#include "desktops/DesktopSwitcher.h"
+#include "desktops/MissionControl.h"
+#include "desktops/WindowInfo.h"
+#include "desktops/WindowMover.h"
+#include "desktops/WindowScanner.h"
+#include "model/LaunchItem.h"
+#include "restore/ReportLine.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+class Platform;
+class Store;
+
+// Runs restores: makes enough desktops, opens what is missing on each desktop, waits for
+// the windows, moves misplaced ones, and keeps a report. One per process.
+class Restorer : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+
+public:
+    Restorer(Platform &platform, Store &store);
+
+    bool isRunning() const { return m_isRunning; }
+    QList<ReportLine> report() const { return m_report; }
+    QList<ReportLine> problems() const;
+
+    // Set by the owner's cancel command; read at the run's checkpoints.
+    bool cancelRequested = false;
+    // Progress texts; called without a text when a run ends.
+    std::function<void(const std::optional<QString> &)> onProgress;
+
+    // The whole layout, or only desktop onlyDesktop. Returns when the report is final.
+    QCoro::Task<> restore(std::optional<qint64> onlyDesktop);
+    // Appends a report line and writes it to the system log.
+    void log(const QString &text, bool isProblem);
+
+signals:
+    void isRunningChanged(bool isRunning);
+    void reportChanged();
+
+private:
+    QCoro::Task<std::optional<WindowInfo>> waitForWindow(LaunchItem item, qint64 desktop,
+                                                         QSet<quint32> claimed, double timeout);
+
+    Platform &m_platform;
+    Store &m_store;
+    WindowScanner m_scanner;
+    MissionControl m_missionControl;
+    DesktopSwitcher m_switcher;
+    WindowMover m_mover;
+    bool m_isRunning = false;
+    QList<ReportLine> m_report;
+};
