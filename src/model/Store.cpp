@@ -1,0 +1,218 @@
+#include "model/Store.h"
+
+#include "core/Paths.h"
+#include "model/LayoutJson.h"
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+constexpr qint64 saveDelayMs = 400;
+
+Store *sharedStore = nullptr;
+
+QString defaultDesktopName(qint64 number)
+{
+    return QStringLiteral("Desktop ") + QString::number(number);
+}
+
+// Spaces and tabs only: a line break typed into a name is part of it.
+QString trimmedName(const QString &name)
+{
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && isBlank(name[begin]))
+        ++begin;
+    while (end > begin && isBlank(name[end - 1]))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+// layout.json gives layout.broken.json beside it; a name without extension gets .broken.json.
+QString backupPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return info.dir().filePath(base + QStringLiteral(".broken.json"));
+}
+
+// Keeps a copy of an unreadable layout before the next save replaces it. Failures are
+// ignored: the copy is a courtesy, the layout itself is untouched.
+void backUp(const QString &path)
+{
+    const QString backup = backupPath(path);
+    // An older copy is replaced; a folder of that name is left alone rather than deleted.
+    const QFileInfo existing(backup);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!existing.isDir() || existing.isSymLink())
+            QFile::remove(backup);
+    }
+    QFile::copy(path, backup);
+}
+
+QString joinPath(const QString &folder, const QString &rest)
+{
+    return QDir::cleanPath(folder + u'/' + rest);
+}
+
+} // namespace
+
+Store::Store(Platform &platform, QString fileURL)
+    : m_platform(platform)
+    , m_fileURL(std::move(fileURL))
+{
+}
+
+Store &Store::shared()
+{
+    if (!sharedStore)
+        qFatal("Store::shared() was called before Store::createShared(): the entry must create "
+               "the store at start");
+    return *sharedStore;
+}
+
+Store &Store::createShared(Platform &platform, QString fileURL, qsizetype desktopCount)
+{
+    if (sharedStore)
+        qFatal("Store::createShared() was called twice: there is one store per process");
+    // Never destroyed: it lives as long as the process.
+    sharedStore = new Store(platform, std::move(fileURL));
+    sharedStore->load(desktopCount);
+    return *sharedStore;
+}
+
+QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
+{
+    const qsizetype option = arguments.indexOf(QStringLiteral("--layout"));
+    if (option >= 0 && option + 1 < arguments.size()) {
+        const QString path = Paths::expandTilde(arguments[option + 1], platform.folders().home());
+        return QFileInfo(path).absoluteFilePath();
+    }
+    if (qEnvironmentVariableIsSet("XCTestConfigurationFilePath")) {
+        const QString folder =
+            QStringLiteral("TovaliTests-") + QString::number(platform.processes().currentProcessID());
+        return joinPath(platform.folders().temporary(), folder + QStringLiteral("/layout.json"));
+    }
+    return joinPath(platform.folders().applicationSupport(), QStringLiteral("Tovali/layout.json"));
+}
+
+void Store::setDesktops(const QList<DesktopConfig> &desktops)
+{
+    m_desktops = desktops;
+    scheduleSave();
+    emit desktopsChanged();
+}
+
+void Store::setSettings(const AppSettings &settings)
+{
+    m_settings = settings;
+    scheduleSave();
+    emit settingsChanged();
+}
+
+void Store::setLoadError(const std::optional<QString> &error)
+{
+    m_loadError = error;
+    emit loadErrorChanged();
+}
+
+void Store::load(qsizetype desktopCount)
+{
+    m_loading = true;
+    QFile file(m_fileURL);
+    QByteArray bytes;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+    }
+
+    if (!readable) {
+        QList<DesktopConfig> desktops;
+        for (qint64 number = 1; number <= std::max<qsizetype>(desktopCount, 1); ++number)
+            desktops.append({QUuid::createUuid(), defaultDesktopName(number), {}});
+        setDesktops(desktops);
+    } else if (const LayoutDecoding decoded = decodeLayout(bytes); !decoded.layout) {
+        setLoadError(QStringLiteral("Couldn't read layout.json: ") + decoded.error);
+        backUp(m_fileURL);
+    } else {
+        setDesktops(decoded.layout->desktops);
+        setSettings(decoded.layout->settings);
+        setLoadError(std::nullopt);
+    }
+    m_loading = false;
+}
+
+void Store::scheduleSave()
+{
+    if (m_loading)
+        return;
+    m_saveWork.cancel();
+    m_saveWork = m_platform.clock().callAfter(saveDelayMs, [store = QPointer<Store>(this)] {
+        if (store)
+            store->save();
+    });
+}
+
+std::optional<QString> Store::save()
+{
+    m_saveWork.cancel();
+    const QByteArray bytes = encodeLayout({m_desktops, m_settings});
+    // A failure here shows up as the write's failure below.
+    QDir().mkpath(QFileInfo(m_fileURL).absolutePath());
+    QSaveFile file(m_fileURL);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+QString Store::desktopName(qint64 number) const
+{
+    if (number >= 1 && number <= m_desktops.size()) {
+        const QString name = trimmedName(m_desktops[number - 1].name);
+        if (!name.isEmpty())
+            return name;
+    }
+    return defaultDesktopName(number);
+}
+
+void Store::ensureLayoutDesktops(qsizetype count)
+{
+    if (m_desktops.size() >= count)
+        return;
+    QList<DesktopConfig> desktops = m_desktops;
+    while (desktops.size() < count)
+        desktops.append({QUuid::createUuid(), defaultDesktopName(desktops.size() + 1), {}});
+    setDesktops(desktops);
+}
+
+void Store::applyCapture(const QList<QList<LaunchItem>> &lists, bool replace)
+{
+    ensureLayoutDesktops(lists.size());
+    QList<DesktopConfig> desktops = m_desktops;
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        QList<LaunchItem> &items = desktops[i].items;
+        if (replace) {
+            items = lists[i];
+            continue;
+        }
+        // Keys from before the additions: two equal captured items are both added.
+        QSet<QString> present;
+        for (const LaunchItem &item : items)
+            present.insert(itemKey(item));
+        for (const LaunchItem &item : lists[i]) {
+            if (!present.contains(itemKey(item)))
+                items.append(item);
+        }
+    }
+    setDesktops(desktops);
+}
