@@ -37,6 +37,8 @@ Maps load(const QString &folderKey, Platform &platform);
 // The project path of an IDE window, from its title segment.
 std::optional<QString> lookup(const QString &segment, const std::optional<QString> &bundleID,
                               Platform &platform);
+// How many times lists were read from disk since the process started (for measurements).
+qint64 loadCount();
 
 } // namespace JetBrainsRecents
 
