@@ -32,6 +32,9 @@ public:
     QList<QPointF> titleBarGrabPoints(quint32 windowID, const QRectF &bounds);
 
 private:
+    // The hops of moveWindowToSpace; the caller puts the pointer back.
+    QCoro::Task<MoveResult> hopUntilOnSpace(WindowInfo window, quint64 target);
+
     Platform &m_platform;
     WindowScanner &m_scanner;
     DesktopSwitcher &m_switcher;

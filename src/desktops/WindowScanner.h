@@ -1,10 +1,10 @@
 #pragma once
 
+#include "desktops/ElementProbe.h"
 #include "desktops/WindowInfo.h"
 #include "platform/AXTypes.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QSet>
 
 class Platform;
@@ -31,4 +31,5 @@ public:
 
 private:
     Platform &m_platform;
+    ElementProbe m_elements;
 };

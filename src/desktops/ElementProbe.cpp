@@ -1,0 +1,161 @@
+#include "desktops/ElementProbe.h"
+
+#include "platform/Accessibility.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+constexpr quint64 probedElementIDs = 2000;
+constexpr double applicationMessagingTimeout = 1.0;
+} // namespace
+
+ElementProbe::ElementProbe(Accessibility &accessibility)
+    : m_accessibility(accessibility)
+{
+}
+
+QHash<quint32, AXElement> ElementProbe::windowElements(qint32 pid,
+                                                       const std::optional<RunningApplication> &app,
+                                                       qsizetype expected)
+{
+    auto elements = listedWindows(pid);
+    if (!elements)
+        return {};
+    if (elements->size() < expected)
+        probe(pid, app, *elements, expected);
+    return *elements;
+}
+
+AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApplication> &app,
+                                      quint32 windowID)
+{
+    auto elements = listedWindows(pid);
+    if (!elements)
+        return {};
+    if (const auto listed = elements->constFind(windowID); listed != elements->constEnd())
+        return *listed;
+    if (const auto elementID = recall(pid, app).elementIDs.value(windowID, probedElementIDs);
+        elementID < probedElementIDs) {
+        const auto found = windowBehindToken(pid, elementID);
+        if (found && found->windowID == windowID)
+            return found->element;
+    }
+    // Every element id is asked: the count of windows is never reached.
+    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max());
+    return elements->value(windowID);
+}
+
+void ElementProbe::retainProcesses(const QSet<qint32> &pids)
+{
+    QMutexLocker lock(&m_mutex);
+    m_memo.removeIf([&](const auto &entry) { return !pids.contains(entry.key()); });
+}
+
+std::optional<QHash<quint32, AXElement>> ElementProbe::listedWindows(qint32 pid)
+{
+    const AXElement application = m_accessibility.applicationElement(pid);
+    m_accessibility.setMessagingTimeout(application, applicationMessagingTimeout);
+    const AXResult windows = m_accessibility.copyAttribute(application, AX::windows);
+    if (windows.code == AXCode::cannotComplete || windows.code == AXCode::apiDisabled)
+        return std::nullopt;
+    QHash<quint32, AXElement> elements;
+    for (const AXElement element : windows.as<QList<AXElement>>().value_or(QList<AXElement>())) {
+        if (const auto id = m_accessibility.windowID(element).id())
+            elements.insert(*id, element);
+    }
+    return elements;
+}
+
+std::optional<ElementProbe::FoundWindow> ElementProbe::windowBehindToken(qint32 pid,
+                                                                        quint64 elementID)
+{
+    const AXElement element = m_accessibility.elementFromRemoteToken(remoteElementToken(pid, elementID));
+    if (!element)
+        return std::nullopt;
+    const auto role = m_accessibility.copyAttribute(element, AX::role).as<QString>();
+    if (!role || *role != AX::windowRole)
+        return std::nullopt;
+    const auto id = m_accessibility.windowID(element).id();
+    if (!id)
+        return std::nullopt;
+    return FoundWindow{*id, element};
+}
+
+void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &app,
+                         QHash<quint32, AXElement> &elements, qsizetype expected)
+{
+    ProcessMemo memo = recall(pid, app);
+    const QList<quint32> listedIDs = elements.keys();
+    const QSet<quint32> listed(listedIDs.begin(), listedIDs.end());
+
+    // The remembered ids first, in the order a full probe would meet them.
+    QList<std::pair<quint64, quint32>> remembered;
+    for (auto it = memo.elementIDs.cbegin(); it != memo.elementIDs.cend(); ++it) {
+        if (!listed.contains(it.key()))
+            remembered.append({it.value(), it.key()});
+    }
+    std::sort(remembered.begin(), remembered.end());
+
+    QSet<quint64> asked;
+    bool rememberedStillAnswer = true;
+    for (const auto &[elementID, windowID] : remembered) {
+        if (elements.size() >= expected)
+            break;
+        asked.insert(elementID);
+        const auto found = windowBehindToken(pid, elementID);
+        if (!found || found->windowID != windowID) {
+            rememberedStillAnswer = false;
+            memo.elementIDs.remove(windowID);
+        }
+        if (found) {
+            elements.insert(found->windowID, found->element);
+            memo.elementIDs.insert(found->windowID, elementID);
+        }
+    }
+
+    if (!rememberedStillAnswer)
+        memo.completedWithListed.reset();
+    const bool nothingNewToFind = memo.completedWithListed == listed;
+    if (elements.size() < expected && !nothingNewToFind) {
+        bool reachedExpected = false;
+        for (quint64 elementID = 0; elementID < probedElementIDs && !reachedExpected; ++elementID) {
+            if (asked.contains(elementID))
+                continue;
+            if (const auto found = windowBehindToken(pid, elementID)) {
+                elements.insert(found->windowID, found->element);
+                memo.elementIDs.insert(found->windowID, elementID);
+                reachedExpected = elements.size() >= expected;
+            }
+        }
+        if (reachedExpected)
+            memo.completedWithListed.reset();
+        else
+            memo.completedWithListed = listed;
+    }
+    keep(pid, app, std::move(memo));
+}
+
+ElementProbe::ProcessMemo ElementProbe::recall(qint32 pid, const std::optional<RunningApplication> &app)
+{
+    if (!app)
+        return {};
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_memo.constFind(pid);
+    // The pid of a process that is gone may come back with another application.
+    if (it == m_memo.constEnd() || it->bundleID != app->bundleID)
+        return {app->bundleID, {}, {}};
+    return *it;
+}
+
+void ElementProbe::keep(qint32 pid, const std::optional<RunningApplication> &app, ProcessMemo memo)
+{
+    QMutexLocker lock(&m_mutex);
+    if (app)
+        m_memo.insert(pid, std::move(memo));
+    else
+        m_memo.remove(pid);
+}

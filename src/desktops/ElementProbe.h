@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/AXTypes.h"
+#include "platform/Workspace.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+
+#include <optional>
+
+class Accessibility;
+
+// Finds the accessibility elements of one application's windows: the application's own
+// window list first, then elements created from remote tokens, which also reach windows on
+// other desktops.
+//
+// A full probe creates up to 2000 elements, so the results are remembered per running
+// process (its pid, alive while it still runs with the same bundle identifier): which element
+// id answered for which window. A later look asks those ids first, one token each, and probes
+// in full only when they do not account for every window. After a probe that went through
+// every id, the same window list with every remembered id still answering means a new probe
+// would find nothing more, so it is skipped; any closed window or a changed list probes again.
+//
+// Thread-safe: the scanner looks at several applications at once on worker threads.
+class ElementProbe {
+public:
+    explicit ElementProbe(Accessibility &accessibility);
+
+    // Window id -> element, until `expected` windows are accounted for. `app`: the running
+    // application behind pid, for the memo; none when unknown, and then nothing is remembered.
+    QHash<quint32, AXElement> windowElements(qint32 pid, const std::optional<RunningApplication> &app,
+                                             qsizetype expected);
+    // The element of one window, or null.
+    AXElement windowElement(qint32 pid, const std::optional<RunningApplication> &app,
+                            quint32 windowID);
+    // Forgets every process outside pids.
+    void retainProcesses(const QSet<qint32> &pids);
+
+private:
+    struct ProcessMemo {
+        std::optional<QString> bundleID;
+        // Window id -> the element id that answered for it.
+        QHash<quint32, quint64> elementIDs;
+        // The windows of the application's own list when a probe last went through every id.
+        std::optional<QSet<quint32>> completedWithListed;
+    };
+    struct FoundWindow {
+        quint32 windowID;
+        AXElement element;
+    };
+
+    // None when the application cannot answer (-25204, -25211).
+    std::optional<QHash<quint32, AXElement>> listedWindows(qint32 pid);
+    std::optional<FoundWindow> windowBehindToken(qint32 pid, quint64 elementID);
+    // Adds probed windows to `elements` until it holds `expected`.
+    void probe(qint32 pid, const std::optional<RunningApplication> &app,
+               QHash<quint32, AXElement> &elements, qsizetype expected);
+
+    ProcessMemo recall(qint32 pid, const std::optional<RunningApplication> &app);
+    void keep(qint32 pid, const std::optional<RunningApplication> &app, ProcessMemo memo);
+
+    Accessibility &m_accessibility;
+    QMutex m_mutex;
+    QHash<qint32, ProcessMemo> m_memo;
+};
