@@ -15,7 +15,7 @@ PendingCall Clock::callAfter(qint64 ms, std::function<void()> fn)
 {
     PendingCall call;
     call.m_state = std::make_shared<PendingCall::State>();
-    schedule(ms, [state = call.m_state, fn = std::move(fn)] {
+    schedule(ms, call, [state = call.m_state, fn = std::move(fn)] {
         if (state->cancelled)
             return;
         state->done = true;

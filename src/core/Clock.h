@@ -51,5 +51,6 @@ public:
     SleepAwaiter sleep(qint64 ms) { return {*this, ms}; }
 
 protected:
-    virtual void schedule(qint64 ms, std::function<void()> fn) = 0;
+    // call is the handle of fn: a clock may drop fn once call is no longer pending.
+    virtual void schedule(qint64 ms, const PendingCall &call, std::function<void()> fn) = 0;
 };

@@ -14,7 +14,7 @@ public:
     qint64 now() const override { return m_start + m_elapsed.elapsed(); }
 
 protected:
-    void schedule(qint64 ms, std::function<void()> fn) override;
+    void schedule(qint64 ms, const PendingCall &call, std::function<void()> fn) override;
 
 private:
     qint64 m_start;

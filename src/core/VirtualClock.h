@@ -19,17 +19,22 @@ public:
     // Runs the earliest pending call (cancelled ones are dropped without moving time).
     // False when nothing is pending.
     bool advance();
-    bool hasPending() const { return !m_queue.empty(); }
+    bool hasPending();
 
 protected:
-    void schedule(qint64 ms, std::function<void()> fn) override;
+    void schedule(qint64 ms, const PendingCall &call, std::function<void()> fn) override;
 
 private:
     void pumpLater();
+    void dropCancelled();
 
     qint64 m_now;
     quint64 m_sequence = 0;
     bool m_pumpQueued = false;
     // Ordered by due time, then by the order of scheduling.
-    std::map<std::pair<qint64, quint64>, std::function<void()>> m_queue;
+    struct Entry {
+        PendingCall call;
+        std::function<void()> fn;
+    };
+    std::map<std::pair<qint64, quint64>, Entry> m_queue;
 };
