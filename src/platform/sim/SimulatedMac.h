@@ -54,9 +54,13 @@ public:
     QStringList journal() const;
     // Null when the world runs in real time.
     VirtualClock *virtualClock();
-    // Accessibility calls answered so far, per kind (the call's name).
-    QMap<QString, int> accessibilityCallCounts() const;
+    // Accessibility and window-server calls answered so far, per kind (the call's name:
+    // "copyAttribute", "windowID", "elementFromRemoteToken", "elementAtPosition",
+    // "windowList", "spacesForWindows", ...).
+    QMap<QString, int> callCounts() const;
     void resetCallCounts();
+    // The lines written to the system log so far.
+    QStringList systemLogLines() const;
 
 private:
     struct Parts;

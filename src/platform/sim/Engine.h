@@ -1,0 +1,155 @@
+#pragma once
+
+#include "platform/AXTypes.h"
+#include "platform/Processes.h"
+#include "platform/WindowServer.h"
+#include "platform/Workspace.h"
+#include "platform/sim/Elements.h"
+#include "platform/sim/World.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPointF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class Clock;
+class VirtualClock;
+
+namespace sim {
+
+// The simulated Mac's state and physics. Every service call and every scheduled effect
+// holds the one lock through a Session; the members below assume it is held.
+class Engine {
+public:
+    Engine(World world, std::unique_ptr<Clock> clock, VirtualClock *virtualClock);
+    ~Engine();
+
+    // Holds the lock for one call, counting it under kind (when given); notifies watchers of
+    // a changed active space after letting go of the lock, so they may call back in.
+    class Session {
+    public:
+        Session(const Engine &engine, const char *kind);
+        ~Session();
+        Session(const Session &) = delete;
+        Session &operator=(const Session &) = delete;
+
+    private:
+        Engine &m_engine;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+
+    Clock &clock() { return *m_clock; }
+    VirtualClock *virtualClock() { return m_virtualClock; }
+    // Runs fn ms from now, under the lock.
+    void after(qint64 ms, std::function<void()> fn);
+    std::function<void()> onActiveSpaceChanged;
+
+    World world;
+    Elements elements;
+    QMap<QString, int> callCounts;
+    QStringList systemLog;
+    bool loginItemEnabled = false;
+    QPointF mouse;
+
+    qint32 ownPid() const { return m_ownPid; }
+    qint32 dockPid() const { return m_dockPid; }
+    void journal(const QString &line);
+
+    // Displays and spaces.
+    Display *activeDisplay();
+    int displayIndexOf(quint64 spaceID) const;
+    // Desktop number of a regular space on its display; 0 for none.
+    int desktopNumber(const Display &display, quint64 spaceID) const;
+    void setCurrentSpace(int displayIndex, quint64 spaceID);
+    void moveWindowToSpace(Window &window, quint64 spaceID);
+    quint64 addSpace(int displayIndex);
+
+    // Processes and windows.
+    qint32 windowPid(const Window &window) const { return window.own ? m_ownPid : window.pid; }
+    bool isOnActiveSpace(const Window &window) const;
+    QList<RunningApplication> runningApplications() const;
+    std::optional<RunningApplication> runningApplication(qint32 pid) const;
+    std::optional<qint32> frontmostPid() const;
+    void makeFrontmost(qint32 pid);
+    void bringToFront(quint32 windowID);
+    // The frontmost window under a point on the active space.
+    const Window *windowAt(QPointF point) const;
+    QString describe(const Window &window) const;
+
+    // Opening things (EngineApps.cpp).
+    void openURLs(const QList<QUrl> &urls, const std::optional<QString> &appPath);
+    void openApplication(const QString &appPath);
+    const App *defaultApp(const QUrl &url) const;
+    ProcessStart startProcess(const ProcessRequest &request);
+
+    // Input (EngineInput.cpp).
+    void keyEvent(quint16 keyCode, bool keyDown, quint64 flags);
+    void mouseEvent(MouseEventType type, QPointF point);
+
+    // Mission Control (EngineMissionControl.cpp).
+    struct Thumbnail {
+        ElementKey key;
+        QRectF frame;
+        QString title;
+    };
+    void openMissionControl();
+    bool missionControlShown() const;
+    QList<Thumbnail> spaceThumbnails(int displayIndex) const;
+    QList<Thumbnail> windowThumbnails(int displayIndex) const;
+    std::optional<QRectF> addButtonFrame(int displayIndex) const;
+    QRectF spacesBarFrame(int displayIndex) const;
+    QRectF windowsAreaFrame(int displayIndex) const;
+    std::optional<Thumbnail> thumbnailAt(QPointF point) const;
+    int pressInMissionControl(const ElementKey &key);
+
+    // Accessibility (EngineAccessibility.cpp).
+    AXElement applicationElement(qint32 pid);
+    AXElement windowElement(const Window &window);
+    AXResult attribute(AXElement element, const QString &name);
+    int setAttribute(AXElement element, const QString &name, const AXValue &value);
+    int performAction(AXElement element, const QString &action);
+    AXResult elementAtPosition(QPointF point);
+    AXWindowIDResult windowID(AXElement element);
+    AXElement elementFromRemoteToken(const QByteArray &token);
+
+private:
+    void notifyWatchers();
+    // EngineApps.cpp
+    void whenRunning(const QString &bundleID, qint64 windowDelay, std::function<void(qint32)> fn);
+    void openWindow(qint32 pid, const QString &bundleID, const QString &title,
+                    const std::optional<QString> &document);
+    void openDocument(const App &app, const QUrl &url);
+    // EngineInput.cpp
+    void stepSpace(bool right);
+    void closeMissionControlLater();
+    void missionControlMouse(MouseEventType type, QPointF point);
+
+    mutable std::recursive_mutex m_mutex;
+    std::unique_ptr<Clock> m_clock;
+    VirtualClock *m_virtualClock;
+    qint32 m_ownPid = 0;
+    qint32 m_dockPid = 0;
+    int m_sessionDepth = 0;
+    bool m_activeSpaceChanged = false;
+    std::optional<qint32> m_frontmostOverride;
+    // Apps being launched: bundle id -> what to do once they run.
+    QHash<QString, QList<std::function<void(qint32)>>> m_launching;
+
+    struct Grab {
+        quint32 windowID = 0;
+        QPointF last;
+        bool moved = false;
+    };
+    std::optional<Grab> m_grab;
+
+    enum class MissionControlState { closed, opening, open, closing };
+    MissionControlState m_missionControl = MissionControlState::closed;
+    // The window whose thumbnail is being dragged.
+    std::optional<quint32> m_thumbnailDrag;
+};
+
+} // namespace sim

@@ -1,0 +1,60 @@
+#include "platform/sim/SimSystemServices.h"
+
+#include "platform/sim/Engine.h"
+
+#include <QDir>
+
+#include <syslog.h>
+
+namespace sim {
+
+using Session = Engine::Session;
+
+void SimSystemLog::write(const QString &line)
+{
+    {
+        Session session(m_engine, "systemLog");
+        m_engine.systemLog.append(line);
+    }
+    syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+}
+
+QString SimFolders::home()
+{
+    return QDir::homePath();
+}
+
+QString SimFolders::temporary()
+{
+    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    return tmpdir.isEmpty() ? QStringLiteral("/tmp") : tmpdir;
+}
+
+QString SimFolders::applicationSupport()
+{
+    return home() + QStringLiteral("/Library/Application Support");
+}
+
+bool SimLoginItem::isEnabled()
+{
+    Session session(m_engine, nullptr);
+    return m_engine.loginItemEnabled;
+}
+
+bool SimLoginItem::setEnabled(bool enabled)
+{
+    Session session(m_engine, nullptr);
+    m_engine.loginItemEnabled = enabled;
+    return true;
+}
+
+QList<QRectF> SimScreens::frames()
+{
+    Session session(m_engine, "screens");
+    QList<QRectF> frames;
+    for (const Display &display : m_engine.world.displays)
+        frames.append(display.frame);
+    return frames;
+}
+
+} // namespace sim

@@ -1,0 +1,165 @@
+#include "platform/sim/SimulatedMac.h"
+
+#include "core/RealClock.h"
+#include "core/VirtualClock.h"
+#include "platform/sim/Engine.h"
+#include "platform/sim/SimAccessibility.h"
+#include "platform/sim/SimPreferences.h"
+#include "platform/sim/SimProcesses.h"
+#include "platform/sim/SimSystemServices.h"
+#include "platform/sim/SimWindowServer.h"
+#include "platform/sim/SimWorkspace.h"
+#include "platform/sim/WorldJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using sim::Engine;
+
+struct SimulatedMac::Parts {
+    explicit Parts(sim::World world, std::unique_ptr<Clock> clock, VirtualClock *virtualClock)
+        : engine(std::move(world), std::move(clock), virtualClock)
+    {
+    }
+
+    Engine engine;
+    sim::SimAccessibility accessibility{engine};
+    sim::SimWindowServer windowServer{engine};
+    sim::SimPreferences preferences{engine};
+    sim::SimWorkspace workspace{engine};
+    sim::SimProcesses processes{engine};
+    sim::SimSystemLog systemLog{engine};
+    sim::SimFolders folders;
+    sim::SimLoginItem loginItem{engine};
+    sim::SimScreens screens{engine};
+    // The file finishRun() writes back to; empty for a world given as text.
+    QString path;
+};
+
+namespace {
+
+QString writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+SimulatedMac::SimulatedMac(std::unique_ptr<Parts> parts)
+    : m(std::move(parts))
+{
+}
+
+SimulatedMac::~SimulatedMac() = default;
+
+SimulatedMac::Opening SimulatedMac::fromJson(const QByteArray &world, SimClockMode mode)
+{
+    sim::WorldReading reading = sim::readWorld(world);
+    if (!reading.world)
+        return {nullptr, reading.error};
+    const qint64 now = reading.world->now;
+    std::unique_ptr<Clock> clock;
+    VirtualClock *virtualClock = nullptr;
+    if (mode == SimClockMode::real || reading.world->realClock) {
+        clock = std::make_unique<RealClock>(now);
+    } else {
+        auto owned = std::make_unique<VirtualClock>(now);
+        virtualClock = owned.get();
+        clock = std::move(owned);
+    }
+    auto parts = std::make_unique<Parts>(std::move(*reading.world), std::move(clock), virtualClock);
+    return {std::unique_ptr<SimulatedMac>(new SimulatedMac(std::move(parts))), {}};
+}
+
+SimulatedMac::Opening SimulatedMac::fromFile(const QString &path, SimClockMode mode)
+{
+    if (!QFileInfo::exists(path)) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return {nullptr, QStringLiteral("cannot create its folder")};
+        if (QString error = writeAtomically(path, sampleWorld()); !error.isEmpty())
+            return {nullptr, QStringLiteral("cannot create it: ") + error};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {nullptr, QStringLiteral("cannot read it: ") + file.errorString()};
+    Opening opening = fromJson(file.readAll(), mode);
+    if (opening.mac)
+        opening.mac->m->path = path;
+    return opening;
+}
+
+QString SimulatedMac::defaultWorldPath()
+{
+    const QString chosen = qEnvironmentVariable("TOVALI_SIM_WORLD");
+    if (!chosen.isEmpty())
+        return chosen;
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty())
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/tovali/sim-world.json");
+}
+
+Clock &SimulatedMac::clock() { return m->engine.clock(); }
+Accessibility &SimulatedMac::accessibility() { return m->accessibility; }
+WindowServer &SimulatedMac::windowServer() { return m->windowServer; }
+Preferences &SimulatedMac::preferences() { return m->preferences; }
+Workspace &SimulatedMac::workspace() { return m->workspace; }
+Processes &SimulatedMac::processes() { return m->processes; }
+SystemLog &SimulatedMac::systemLog() { return m->systemLog; }
+Folders &SimulatedMac::folders() { return m->folders; }
+LoginItem &SimulatedMac::loginItem() { return m->loginItem; }
+Screens &SimulatedMac::screens() { return m->screens; }
+
+QString SimulatedMac::finishRun()
+{
+    if (m->path.isEmpty())
+        return {};
+    if (QString error = writeAtomically(m->path, worldJson()); !error.isEmpty())
+        return QStringLiteral("cannot write the world to %1: %2").arg(m->path, error);
+    return {};
+}
+
+QByteArray SimulatedMac::worldJson() const
+{
+    sim::World world;
+    {
+        Engine::Session session(m->engine, nullptr);
+        world = m->engine.world;
+        world.now = m->engine.clock().now();
+    }
+    return sim::writeWorld(world);
+}
+
+QStringList SimulatedMac::journal() const
+{
+    Engine::Session session(m->engine, nullptr);
+    return m->engine.world.journal;
+}
+
+VirtualClock *SimulatedMac::virtualClock()
+{
+    return m->engine.virtualClock();
+}
+
+QMap<QString, int> SimulatedMac::callCounts() const
+{
+    Engine::Session session(m->engine, nullptr);
+    return m->engine.callCounts;
+}
+
+void SimulatedMac::resetCallCounts()
+{
+    Engine::Session session(m->engine, nullptr);
+    m->engine.callCounts.clear();
+}
+
+QStringList SimulatedMac::systemLogLines() const
+{
+    Engine::Session session(m->engine, nullptr);
+    return m->engine.systemLog;
+}

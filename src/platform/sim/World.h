@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <optional>
+
+// The whole state of a simulated Mac as plain values: what a world file holds.
+namespace sim {
+
+struct Space {
+    quint64 id = 0;
+    // 0: a regular desktop; any other value: a full-screen application space.
+    qint64 type = 0;
+    QString uuid;
+
+    bool isFullscreen() const { return type != 0; }
+};
+
+struct Display {
+    QString id;
+    QRectF frame;
+    // Mission Control order.
+    QList<Space> spaces;
+    quint64 current = 0;
+};
+
+// What an application's accessibility window list answers.
+struct AXWindowsMode {
+    enum class Kind { currentSpace, all, error };
+    Kind kind = Kind::currentSpace;
+    int errorCode = 0;
+};
+
+struct App {
+    QString bundleID;
+    QString name;
+    QString path;
+    // What it is the default app for: "folder", ".md", "https:", ...
+    QStringList opens;
+    qint64 launchMs = 500;
+    qint64 windowMs = 200;
+    QString policy = QStringLiteral("regular");
+    QString newWindowTitle;
+    // Absent: "{name}" for files and folders, "{host}" for web addresses.
+    std::optional<QString> documentTitle;
+    bool showsDocument = true;
+    AXWindowsMode axWindows;
+    bool opensWindows = true;
+};
+
+struct Process {
+    qint32 pid = 0;
+    std::optional<QString> bundleID;
+    std::optional<QString> name;
+    QString policy = QStringLiteral("regular");
+};
+
+enum class TitleBar { normal, toolbar, controls };
+
+struct Window {
+    quint32 id = 0;
+    qint32 pid = 0;
+    QString title;
+    // The window server's name.
+    std::optional<QString> name;
+    std::optional<QString> document;
+    QRectF bounds;
+    QList<quint64> spaces;
+    qint64 layer = 0;
+    // Absent: the subrole cannot be read.
+    std::optional<QString> subrole = QStringLiteral("AXStandardWindow");
+    bool ax = true;
+    quint64 axElement = 0;
+    TitleBar titleBar = TitleBar::normal;
+    bool followsDrag = true;
+    bool own = false;
+};
+
+struct MissionControlSettings {
+    qint64 openMs = 400;
+    qint64 closeMs = 300;
+    bool collapsedBar = false;
+    bool addButton = true;
+    bool dragMoves = true;
+};
+
+struct CommandRule {
+    QString contains;
+    QString bundleID;
+    QString title;
+};
+
+struct World {
+    bool realClock = false;
+    qint64 now = 0;
+    bool accessibilityTrusted = true;
+    bool dockRunning = true;
+    qint64 switchMs = 300;
+    QList<Display> displays;
+    quint64 activeSpace = 0;
+    QList<App> apps;
+    QList<Process> processes;
+    // Front to back.
+    QList<Window> windows;
+    // Domain -> key -> value.
+    QVariantMap preferences;
+    MissionControlSettings missionControl;
+    QList<CommandRule> commands;
+    bool shellMissing = false;
+    // Handed out verbatim as the display-spaces description when present.
+    std::optional<QVariant> rawDisplaySpaces;
+    QStringList journal;
+};
+
+} // namespace sim
