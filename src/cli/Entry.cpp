@@ -1,9 +1,40 @@
 #include "cli/Entry.h"
 
+#include "cli/Commands.h"
 #include "cli/Invocation.h"
+#include "cli/PlatformChoice.h"
 #include "core/Console.h"
+#include "core/MainTask.h"
+#include "desktops/DesktopList.h"
+#include "model/Store.h"
+#include "restore/Restorer.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+int runCommand(const Invocation &invocation, Platform &platform, Store &store)
+{
+    switch (invocation.mode) {
+    case Mode::capture:
+        return captureCommand(platform, store);
+    case Mode::restore: {
+        Restorer restorer(platform, store);
+        return execUntilDone(restoreCommand(restorer, invocation.number));
+    }
+    case Mode::go:
+        return execUntilDone(goCommand(platform, *invocation.number));
+    case Mode::dump:
+        return dumpCommand(platform, store);
+    case Mode::testHost:
+    case Mode::help:
+    case Mode::menuBar:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
 
 int runTovali(int argc, char *argv[])
 {
@@ -26,12 +57,31 @@ int runTovali(int argc, char *argv[])
         Console::printError(QStringLiteral(
             "tovali: the menu-bar app is not available in this build yet; see tovali --help"));
         return 1;
+    case Mode::go:
+        if (!invocation.number)
+            return goUsageError();
+        break;
     case Mode::capture:
     case Mode::restore:
-    case Mode::go:
     case Mode::dump:
         break;
     }
-    Console::printError(QStringLiteral("tovali: this command is not available in this build yet"));
-    return 1;
+
+    QCoreApplication app(argc, argv);
+    const PlatformChoice choice = choosePlatform();
+    if (!choice.platform) {
+        Console::printError(choice.error);
+        return 2;
+    }
+    Platform &platform = *choice.platform;
+    const qsizetype desktops = DesktopList(platform).desktopCount();
+    Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
+                                       desktops > 0 ? desktops : 1);
+    int status = runCommand(invocation, platform, store);
+    // The simulated Mac keeps what the command did for the next run.
+    if (const QString failure = platform.finishRun(); !failure.isEmpty()) {
+        Console::printError(QStringLiteral("tovali: ") + failure);
+        status = status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -5,6 +5,7 @@
 #include "desktops/WindowInfo.h"
 #include "desktops/WindowMover.h"
 #include "desktops/WindowScanner.h"
+#include "matching/Matching.h"
 #include "model/LaunchItem.h"
 #include "restore/ReportLine.h"
 
@@ -45,6 +46,12 @@ signals:
     void reportChanged();
 
 private:
+    void progress(const std::optional<QString> &text);
+    void setRunning(bool running);
+    // Leaves the running state and tells the owner that the run is over.
+    void finish();
+    // Moves (or reports) the windows of the work list that sit on another desktop.
+    QCoro::Task<> checkPlacement(QList<Matching::DesktopItem> work, bool moveMisplaced);
     QCoro::Task<std::optional<WindowInfo>> waitForWindow(LaunchItem item, qint64 desktop,
                                                          QSet<quint32> claimed, double timeout);
 

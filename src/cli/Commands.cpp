@@ -1,0 +1,68 @@
+#include "cli/Commands.h"
+
+#include "cli/Invocation.h"
+#include "core/Clock.h"
+#include "core/Console.h"
+#include "desktops/DesktopList.h"
+#include "desktops/DesktopSwitcher.h"
+#include "desktops/MissionControl.h"
+#include "desktops/WindowScanner.h"
+#include "diagnostics/DumpReport.h"
+#include "matching/Capture.h"
+#include "model/Store.h"
+#include "platform/Platform.h"
+#include "restore/Restorer.h"
+
+int captureCommand(Platform &platform, Store &store)
+{
+    WindowScanner scanner(platform);
+    store.applyCapture(captureWindows(platform, scanner), true);
+    if (const auto failure = store.save()) {
+        Console::printError(QStringLiteral("tovali: cannot save the layout to %1: %2")
+                                .arg(store.fileURL(), *failure));
+        return 1;
+    }
+    Console::print(QStringLiteral("Saved to ") + store.fileURL());
+    return 0;
+}
+
+QCoro::Task<int> restoreCommand(Restorer &restorer, std::optional<qint64> onlyDesktop)
+{
+    restorer.onProgress = [](const std::optional<QString> &text) {
+        if (text)
+            Console::print(QStringLiteral("… ") + *text);
+    };
+    co_await restorer.restore(onlyDesktop);
+    for (const ReportLine &line : restorer.report())
+        Console::print((line.isProblem ? QStringLiteral("✗ ") : QStringLiteral("• ")) + line.text);
+    co_return restorer.problems().isEmpty() ? 0 : 1;
+}
+
+QCoro::Task<int> goCommand(Platform &platform, qint64 number)
+{
+    MissionControl missionControl(platform);
+    DesktopSwitcher switcher(platform, missionControl);
+    const qint64 start = platform.clock().now();
+    const bool switched = co_await switcher.switchToDesktop(number, 250);
+    const qint64 now = DesktopList(platform).currentDesktopNumber().value_or(-1);
+    const double seconds = double(platform.clock().now() - start) / 1000.0;
+    Console::print(QStringLiteral("go %1: %2 now %3 ")
+                       .arg(number)
+                       .arg(switched ? QStringLiteral("true") : QStringLiteral("false"))
+                       .arg(now)
+                   + QString::asprintf("%.2fs", seconds));
+    co_return switched ? 0 : 1;
+}
+
+int goUsageError()
+{
+    Console::print(QStringLiteral("--go needs a desktop number\n\n") + usageText());
+    return 2;
+}
+
+int dumpCommand(Platform &platform, Store &store)
+{
+    WindowScanner scanner(platform);
+    printDumpReport(platform, store, scanner);
+    return 0;
+}

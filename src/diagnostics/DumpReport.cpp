@@ -1,0 +1,165 @@
+#include "diagnostics/DumpReport.h"
+
+#include "core/Console.h"
+#include "desktops/DesktopList.h"
+#include "desktops/DesktopSwitcher.h"
+#include "desktops/MissionControl.h"
+#include "desktops/WindowScanner.h"
+#include "matching/Capture.h"
+#include "matching/Matching.h"
+#include "model/Store.h"
+#include "platform/Platform.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace {
+
+QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// The desktop numbers of the spaces, among the regular desktops of the display; other spaces
+// (full-screen, other displays) have none.
+QString desktopNumbers(const QList<quint64> &spaces, const std::optional<DisplaySpaces> &display)
+{
+    QStringList numbers;
+    if (display) {
+        for (quint64 space : spaces) {
+            if (const auto number = DesktopList::desktopNumber(space, display->all))
+                numbers.append(QString::number(*number));
+        }
+    }
+    return numbers.join(u',');
+}
+
+void printDesktopSettings(Platform &platform)
+{
+    MissionControl missionControl(platform);
+    const DesktopSwitcher switcher(platform, missionControl);
+    Console::print(QStringLiteral("Auto-rearrange spaces: ")
+                   + yesNo(DesktopList(platform).desktopsReorderByRecentUse())
+                   + QStringLiteral("  hotkeys available: ")
+                   + yesNo(switcher.desktopShortcutsAvailable()));
+}
+
+void printDisplays(const DesktopList &desktops)
+{
+    for (const DisplaySpaces &display : desktops.allDisplaySpaces()) {
+        const qsizetype regular = DesktopList::regularDesktops(display).size();
+        Console::print(QStringLiteral("Display %1: %2 desktops, %3 full-screen, current space %4")
+                           .arg(display.displayID)
+                           .arg(regular)
+                           .arg(display.all.size() - regular)
+                           .arg(display.currentID));
+    }
+}
+
+void printWindows(QList<WindowInfo> windows, const std::optional<DisplaySpaces> &display)
+{
+    const auto firstSpace = [](const WindowInfo &window) {
+        return window.spaces.isEmpty() ? quint64(0) : window.spaces.first();
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const WindowInfo &a, const WindowInfo &b) {
+                         if (firstSpace(a) != firstSpace(b))
+                             return firstSpace(a) < firstSpace(b);
+                         return a.appName < b.appName;
+                     });
+    for (const WindowInfo &window : std::as_const(windows)) {
+        QString line = QStringLiteral("  [") + desktopNumbers(window.spaces, display)
+                       + QStringLiteral("] ") + window.appName + QStringLiteral(" — ")
+                       + window.title;
+        if (window.document)
+            line += QStringLiteral("  doc=") + window.document->path();
+        Console::print(line);
+    }
+}
+
+void printCaptureSuggestion(Platform &platform, WindowScanner &scanner)
+{
+    Console::print(QStringLiteral("\nCapture suggestion:"));
+    const QList<QList<LaunchItem>> captured = captureWindows(platform, scanner);
+    for (qsizetype i = 0; i < captured.size(); ++i) {
+        Console::print(QStringLiteral("  Desktop %1:").arg(i + 1));
+        for (const LaunchItem &item : captured[i]) {
+            const QString app =
+                appDisplayName(item.appBundleID, platform.workspace()).value_or(QStringLiteral("-"));
+            QString line = QStringLiteral("    ") + kindWord(item.kind) + QStringLiteral("  ") + app
+                           + QStringLiteral("  ") + item.target;
+            if (!item.match.isEmpty())
+                line += QStringLiteral("  match=") + item.match;
+            Console::print(line);
+        }
+    }
+}
+
+void printSavedLayout(Platform &platform, Store &store, const QList<WindowInfo> &windows,
+                      const std::optional<DisplaySpaces> &display)
+{
+    QList<Matching::DesktopItem> pairs;
+    const QList<DesktopConfig> desktops = store.desktops();
+    for (qsizetype i = 0; i < desktops.size(); ++i) {
+        for (const LaunchItem &item : desktops[i].items)
+            pairs.append({i + 1, item});
+    }
+    if (pairs.isEmpty())
+        return;
+    Console::print(QStringLiteral("\nSaved layout vs. open windows:"));
+
+    // Every desktop number refers to the display seen right after the scan.
+    const QList<SpaceRef> regular = display ? DesktopList::regularDesktops(*display) : QList<SpaceRef>();
+    const Matching::DesktopToSpace desktopToSpace =
+        [&regular](qint64 number) -> std::optional<quint64> {
+        if (number < 1 || number > regular.size())
+            return std::nullopt;
+        return regular[number - 1].id;
+    };
+    const Matching::Assignment assignment = Matching::assign(pairs, windows, desktopToSpace, platform);
+    for (const Matching::DesktopItem &pair : std::as_const(pairs)) {
+        const Matching::Slot slot{pair.desktop, pair.item.id};
+        QString status;
+        switch (Matching::placement(slot, assignment, desktopToSpace)) {
+        case Matching::Placement::missing:
+            status = QStringLiteral("✗ missing → would open");
+            break;
+        case Matching::Placement::inPlace:
+            status = QStringLiteral("✓ in place");
+            break;
+        case Matching::Placement::elsewhere:
+            status = QStringLiteral("↪ on another desktop → would move");
+            break;
+        }
+        QString line = QStringLiteral("  %1 ").arg(pair.desktop) + store.desktopName(pair.desktop)
+                       + QStringLiteral(": ") + label(pair.item, platform) + QStringLiteral(" — ")
+                       + status;
+        if (const auto window = assignment.constFind(slot); window != assignment.cend())
+            line += QStringLiteral(" (") + window->title + u')';
+        Console::print(line);
+    }
+}
+
+} // namespace
+
+void printDumpReport(Platform &platform, Store &store, WindowScanner &scanner)
+{
+    const DesktopList desktops(platform);
+    Console::print(QStringLiteral("Accessibility trusted: ")
+                   + yesNo(platform.accessibility().isProcessTrusted()));
+    printDesktopSettings(platform);
+    printDisplays(desktops);
+    const auto active = desktops.currentDesktopNumber();
+    Console::print(QStringLiteral("Active desktop: ")
+                   + (active ? QString::number(*active) : QStringLiteral("full screen")));
+
+    QElapsedTimer timer;
+    timer.start();
+    const QList<WindowInfo> windows = scanner.scanWindows();
+    const double scanSeconds = double(timer.nsecsElapsed()) / 1e9;
+    Console::print(QStringLiteral("\n%1 windows (scanned in ").arg(windows.size())
+                   + QString::asprintf("%.2f", scanSeconds) + QStringLiteral("s)"));
+
+    const std::optional<DisplaySpaces> display = desktops.currentDisplay();
+    printWindows(windows, display);
+    printCaptureSuggestion(platform, scanner);
+    printSavedLayout(platform, store, windows, display);
+}
