@@ -1,7 +1,26 @@
 #!/usr/bin/env bash
-# Installs, builds and runs Tovali's main job on the simulated Mac.
+# Installs, builds and runs Tovali's main job on the simulated Mac: a restore of a sample
+# layout, then the dump of what Tovali sees afterwards. Everything happens in a throw-away
+# home folder and world file; your own layout and world are never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-build/tovali --help
+
+sandbox="$(mktemp -d)"
+trap 'rm -rf "$sandbox"' EXIT
+export HOME="$sandbox" XDG_STATE_HOME="$sandbox/state"
+unset TOVALI_SIM_WORLD TOVALI_PLATFORM
+layout="$sandbox/layout.json"
+cp scripts/demo-layout.json "$layout"
+tovali="$PWD/build/tovali"
+cd "$sandbox"
+
+echo "The sample world has 3 desktops; the layout wants 4, with a few apps that are not open"
+echo "yet and a licence text that sits on the wrong desktop."
+echo
+echo "\$ tovali --restore --layout layout.json"
+"$tovali" --restore --layout "$layout"
+echo
+echo "\$ tovali --dump --layout layout.json"
+"$tovali" --dump --layout "$layout"
