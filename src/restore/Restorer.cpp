@@ -189,12 +189,13 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
             QSet<quint32> claimed;
             for (const WindowInfo &window : std::as_const(assignment))
                 claimed.insert(window.id);
-            const auto window =
+            const WaitOutcome outcome =
                 co_await waitForWindow(item, desktop, claimed, settings.windowTimeout);
-            if (window) {
-                assignment.insert({desktop, item.id}, *window);
+            if (outcome.window) {
+                assignment.insert({desktop, item.id}, *outcome.window);
                 log(name(desktop) + QStringLiteral(": opened ") + itemLabel + u'.', false);
-            } else if (isBareCommand(item) && !windowApp(item, m_platform)) {
+            } else if (outcome.launched && isBareCommand(item) && !windowApp(item, m_platform)) {
+                // A command that failed to start has said so; it did not run.
                 log(name(desktop) + QStringLiteral(": ran ") + itemLabel + u'.', false);
             }
         }
@@ -258,17 +259,17 @@ QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool m
     }
 }
 
-QCoro::Task<std::optional<WindowInfo>> Restorer::waitForWindow(LaunchItem item, qint64 desktop,
-                                                               QSet<quint32> claimed,
-                                                               double timeout)
+QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint64 desktop,
+                                                           QSet<quint32> claimed, double timeout)
 {
     const ProblemSink report = [this](const QString &line) { log(line, true); };
     const auto app = windowApp(item, m_platform);
     if (!app) {
         // Nothing to wait for; give the system a moment before the next item.
-        if (launch(item, m_platform, report))
-            co_await m_platform.clock().sleep(noWindowPauseMs);
-        co_return std::nullopt;
+        if (!launch(item, m_platform, report))
+            co_return WaitOutcome{};
+        co_await m_platform.clock().sleep(noWindowPauseMs);
+        co_return WaitOutcome{true, std::nullopt};
     }
 
     const QSet<qint32> processes = m_scanner.processIDsForBundle(*app);
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<WindowInfo>> Restorer::waitForWindow(LaunchItem item, 
     const QSet<quint32> before =
         processes.isEmpty() ? QSet<quint32>() : windowIDs(m_scanner.scanWindows(processes));
     if (!launch(item, m_platform, report))
-        co_return std::nullopt;
+        co_return WaitOutcome{};
     Clock &clock = m_platform.clock();
     const double deadline = double(clock.now()) + timeout * 1000.0;
     const auto targetSpace = DesktopList(m_platform).spaceForDesktop(desktop);
@@ -287,10 +288,10 @@ QCoro::Task<std::optional<WindowInfo>> Restorer::waitForWindow(LaunchItem item, 
                     + label(item, m_platform) + QStringLiteral(" after ") + wholeSeconds(timeout)
                     + QStringLiteral("s."),
                 true);
-            co_return std::nullopt;
+            co_return WaitOutcome{true, std::nullopt};
         }
         if (cancelRequested)
-            co_return std::nullopt;
+            co_return WaitOutcome{true, std::nullopt};
         co_await clock.sleep(pollMs);
         const QSet<qint32> running = m_scanner.processIDsForBundle(*app);
         if (running.isEmpty())
@@ -316,11 +317,11 @@ QCoro::Task<std::optional<WindowInfo>> Restorer::waitForWindow(LaunchItem item, 
             }
         }
         if (best)
-            co_return best;
+            co_return WaitOutcome{true, best};
         if (isBareCommand(item)) {
             for (const WindowInfo &window : std::as_const(unclaimed)) {
                 if (!before.contains(window.id))
-                    co_return window;
+                    co_return WaitOutcome{true, window};
             }
         }
     }

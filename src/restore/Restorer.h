@@ -52,8 +52,12 @@ private:
     void finish();
     // Moves (or reports) the windows of the work list that sit on another desktop.
     QCoro::Task<> checkPlacement(QList<Matching::DesktopItem> work, bool moveMisplaced);
-    QCoro::Task<std::optional<WindowInfo>> waitForWindow(LaunchItem item, qint64 desktop,
-                                                         QSet<quint32> claimed, double timeout);
+    struct WaitOutcome {
+        bool launched = false;
+        std::optional<WindowInfo> window;
+    };
+    QCoro::Task<WaitOutcome> waitForWindow(LaunchItem item, qint64 desktop, QSet<quint32> claimed,
+                                           double timeout);
 
     Platform &m_platform;
     Store &m_store;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// What one run of the executable left behind on its streams.
+struct CommandResult {
+    QString out;
+    QString err;
+    int status = -1;
+};
+
+// The built executable run as a user runs it, in a throw-away home: the layout file and the
+// simulated world sit at their default places under that home (no "--layout", no
+// TOVALI_SIM_WORLD), so a run finds them the way it finds a user's own.
+class CommandRun {
+public:
+    CommandRun();
+
+    QString home() const { return m_home.path(); }
+    QString layoutPath() const;
+    QString worldPath() const;
+
+    void writeLayout(const QByteArray &json) const { writeFile(layoutPath(), json); }
+    void writeWorld(const QByteArray &json) const { writeFile(worldPath(), json); }
+    static void writeFile(const QString &path, const QByteArray &bytes);
+
+    // Runs tovali with the arguments; extra variables are added to (or, when empty, removed
+    // from) the environment.
+    CommandResult run(const QStringList &arguments,
+                      const QList<std::pair<QString, QString>> &extra = {}) const;
+
+    QByteArray layoutBytes() const;
+    QByteArray worldBytes() const;
+    QJsonObject layout() const;
+    QJsonObject world() const;
+    QStringList journal() const;
+    // The window with that id in the world file; empty when there is none.
+    QJsonObject window(int id) const;
+
+private:
+    QTemporaryDir m_home;
+};
