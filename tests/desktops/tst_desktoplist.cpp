@@ -1,19 +1,12 @@
 #include "desktops/DesktopList.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimulatedMac.h"
+#include "support/SimWorld.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
-
-std::unique_ptr<SimulatedMac> makeMac(const QByteArray &world)
-{
-    SimulatedMac::Opening opening = SimulatedMac::fromJson(world);
-    if (!opening.mac)
-        qFatal("world did not load: %s", qPrintable(opening.error));
-    return std::move(opening.mac);
-}
 
 // A window server that hands out exactly the value it is given, so that number types the
 // world file cannot express (int, unsigned, float) reach the desktop list.
@@ -35,7 +28,7 @@ public:
 // A simulated Mac whose window server is replaced by a FixedWindowServer.
 class FixedSpacesPlatform : public Platform {
 public:
-    FixedSpacesPlatform() : m_mac(makeMac("{}")) {}
+    FixedSpacesPlatform() : m_mac(simulatedMac("{}")) {}
 
     FixedWindowServer server;
 
@@ -144,7 +137,7 @@ void TestDesktopList::readsEveryShapeOfTheDescription()
     QFETCH(QByteArray, raw);
     QFETCH(QList<DisplaySpaces>, expected);
 
-    const auto mac = makeMac(R"({"rawDisplaySpaces": )" + raw + "}");
+    const auto mac = simulatedMac(R"({"rawDisplaySpaces": )" + raw + "}");
     const DesktopList list(*mac);
     QCOMPARE(list.allDisplaySpaces(), expected);
     if (expected.isEmpty()) {
@@ -218,7 +211,7 @@ void TestDesktopList::numbersDesktopsOfTheCurrentDisplay()
     QFETCH(std::optional<qint64>, currentNumber);
     QFETCH(QList<quint64>, spaceForDesktop);
 
-    const auto mac = makeMac(world);
+    const auto mac = simulatedMac(world);
     const DesktopList list(*mac);
     const auto display = list.currentDisplay();
     QCOMPARE(display ? display->displayID : QString(), currentDisplay);
@@ -253,7 +246,7 @@ void TestDesktopList::usesTheFirstDisplayWhenNoneShowsTheActiveSpace()
 
 void TestDesktopList::spacesForWindow()
 {
-    const auto mac = makeMac(R"({"displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
+    const auto mac = simulatedMac(R"({"displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
         "spaces": [{"id": 1}, {"id": 2}, {"id": 3}], "current": 1}],
         "processes": [{"pid": 40}],
         "windows": [{"id": 11, "pid": 40, "spaces": [1, 3]}]})");
@@ -279,13 +272,13 @@ void TestDesktopList::reorderByRecentUse()
 {
     QFETCH(QByteArray, world);
     QFETCH(bool, reorders);
-    const auto mac = makeMac(world);
+    const auto mac = simulatedMac(world);
     QCOMPARE(DesktopList(*mac).desktopsReorderByRecentUse(), reorders);
 }
 
 void TestDesktopList::fixDesktopOrderWritesThePreferenceAndRestartsTheDock()
 {
-    const auto mac = makeMac(dockPreference("true"));
+    const auto mac = simulatedMac(dockPreference("true"));
     const DesktopList list(*mac);
     list.fixDesktopOrder();
 

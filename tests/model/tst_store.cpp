@@ -2,6 +2,7 @@
 #include "model/LayoutJson.h"
 #include "model/Store.h"
 #include "platform/sim/SimulatedMac.h"
+#include "support/SimWorld.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,9 +107,7 @@ void TestStore::init()
     qputenv("HOME", m_home->path().toLocal8Bit());
     QDir().mkpath(m_home->filePath(QStringLiteral("tmp")));
     qputenv("TMPDIR", m_home->filePath(QStringLiteral("tmp")).toLocal8Bit());
-    SimulatedMac::Opening opening = SimulatedMac::fromJson("{}");
-    QVERIFY2(opening.mac, qPrintable(opening.error));
-    m_mac = std::move(opening.mac);
+    m_mac = simulatedMac("{}");
     QVERIFY(m_mac->virtualClock());
 }
 
@@ -228,8 +227,7 @@ void TestStore::brokenFileIsBackedUpAndLeftAloneUntilTheFirstChange()
     AppSettings settings = store.settings();
     settings.completedSetup = true;
     store.setSettings(settings);
-    while (m_mac->virtualClock()->advance()) {
-    }
+    runUntilIdle(*m_mac);
     const LayoutDecoding written = decodeLayout(readFile(store.fileURL()));
     QVERIFY2(written.layout, qPrintable(written.error));
     QCOMPARE(written.layout->settings, settings);
@@ -248,7 +246,8 @@ void TestStore::aBurstOfChangesGivesOneWriteAfterTheLast()
     const QList<DesktopConfig> second{desktop("Second"), desktop("Third")};
     store.setDesktops(first);
     QVERIFY(store.hasPendingSave());
-    clock.callAfter(100, [&] { store.setDesktops(second); });
+    runFor(*m_mac, 100);
+    store.setDesktops(second);
 
     QCOMPARE(timeOfFirstWrite(), start + 100 + 400);
     QVERIFY(!store.hasPendingSave());
@@ -264,8 +263,7 @@ void TestStore::aStoreGoneBeforeItsSaveWritesNothing()
     const QString file = store.fileURL();
     store.setDesktops({desktop("Gone")});
     m_store.reset();
-    while (m_mac->virtualClock()->advance()) {
-    }
+    runUntilIdle(*m_mac);
     QVERIFY(!QFile::exists(file));
 }
 
@@ -302,8 +300,7 @@ void TestStore::saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout()
 
     // The next change tries again, and fails as quietly.
     store.setDesktops({desktop("Again")});
-    while (m_mac->virtualClock()->advance()) {
-    }
+    runUntilIdle(*m_mac);
     QCOMPARE(names(store.desktops()), QStringList{"Again"});
 }
 
