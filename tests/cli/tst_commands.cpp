@@ -1,0 +1,233 @@
+#include "cli/Invocation.h"
+#include "support/CommandRun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+// "--capture", "--go", the platform and world choice and the menu-bar mode, run as a user runs
+// them: the executable, a layout file and a simulated Mac.
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captureReplacesTheCapturedDesktopsOnly();
+    void captureReportsALayoutItCannotSave();
+    void go_data();
+    void go();
+    void aWorldThatDoesNotLoadStopsTheCommand_data();
+    void aWorldThatDoesNotLoadStopsTheCommand();
+    void anUnknownPlatformStopsTheCommand();
+    void withoutACommandTheMenuBarAppIsNotAvailable();
+};
+
+namespace {
+
+// Three desktops: Editor showing ~/notes.txt on 1, a Term window on 2, a Browser window on 3.
+QByteArray threeDesktops(const CommandRun &run)
+{
+    QJsonObject world = QJsonDocument::fromJson(R"({
+      "displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
+                    "spaces": [{"id": 1}, {"id": 2}, {"id": 3}], "current": 1}],
+      "apps": [
+        {"bundleID": "com.example.Editor", "name": "Editor", "opens": [".txt"]},
+        {"bundleID": "com.example.Term", "name": "Term"},
+        {"bundleID": "com.example.Browser", "name": "Browser", "opens": ["https:"]}
+      ],
+      "processes": [{"pid": 200, "bundleID": "com.example.Editor"},
+                    {"pid": 300, "bundleID": "com.example.Term"},
+                    {"pid": 400, "bundleID": "com.example.Browser"}],
+      "windows": [
+        {"id": 20, "pid": 300, "title": "~ — zsh", "bounds": [200, 150, 800, 500], "spaces": [2]},
+        {"id": 30, "pid": 400, "title": "example.org", "bounds": [0, 30, 900, 700], "spaces": [3]}
+      ]
+    })").object();
+    QJsonArray windows = world.value("windows").toArray();
+    windows.append(QJsonObject{{"id", 10},
+                               {"pid", 200},
+                               {"title", "notes.txt"},
+                               {"document", QUrl::fromLocalFile(run.home() + "/notes.txt").toString()},
+                               {"bounds", QJsonArray{100, 100, 800, 600}},
+                               {"spaces", QJsonArray{1}}});
+    world.insert("windows", windows);
+    CommandRun::writeFile(run.home() + "/notes.txt", "to do\n");
+    return QJsonDocument(world).toJson();
+}
+
+// kind|bundle id|target|match of each item of each desktop.
+QList<QStringList> itemsByDesktop(const QJsonObject &layout)
+{
+    QList<QStringList> desktops;
+    for (const QJsonValue &desktop : layout.value("desktops").toArray()) {
+        QStringList items;
+        for (const QJsonValue &value : desktop.toObject().value("items").toArray()) {
+            const QJsonObject item = value.toObject();
+            items.append(QStringList{item.value("kind").toString(),
+                                     item.value("appBundleID").toString(),
+                                     item.value("target").toString(), item.value("match").toString()}
+                             .join(u'|'));
+        }
+        desktops.append(items);
+    }
+    return desktops;
+}
+
+QStringList field(const QJsonObject &layout, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &desktop : layout.value("desktops").toArray())
+        values.append(desktop.toObject().value(key).toString());
+    return values;
+}
+
+} // namespace
+
+void CommandsTest::captureReplacesTheCapturedDesktopsOnly()
+{
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    run.writeLayout(R"({"desktops": [
+      {"name": "One", "items": [{"kind": "app", "appBundleID": "com.example.Old"}]},
+      {"name": "Two", "items": []},
+      {"name": "Three", "items": [{"kind": "command", "target": "echo three"}]},
+      {"name": "Four", "items": [{"kind": "app", "appBundleID": "com.example.Four"}]},
+      {"name": "Five", "items": [{"kind": "command", "target": "echo five"}]}
+    ], "settings": {"windowTimeout": 12}})");
+
+    const CommandResult result = run.run({"--capture"});
+
+    QCOMPARE(result.out, "Saved to " + run.layoutPath() + "\n");
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    const QJsonObject layout = run.layout();
+    QCOMPARE(itemsByDesktop(layout), (QList<QStringList>{
+                                         {"open|com.example.Editor|~/notes.txt|"},
+                                         {"app|com.example.Term||"},
+                                         {"app|com.example.Browser||"},
+                                         {"app|com.example.Four||"},
+                                         {"command||echo five|"},
+                                     }));
+    QCOMPARE(field(layout, "name"), (QStringList{"One", "Two", "Three", "Four", "Five"}));
+    QCOMPARE(layout.value("settings").toObject().value("windowTimeout").toDouble(), 12.0);
+    // A second capture keeps the desktops' ids: they were written once and stay.
+    const QStringList ids = field(layout, "id");
+    QCOMPARE(run.run({"--capture"}).status, 0);
+    QCOMPARE(field(run.layout(), "id"), ids);
+}
+
+void CommandsTest::captureReportsALayoutItCannotSave()
+{
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    // A file stands where the layout's folder should be.
+    CommandRun::writeFile(run.home() + "/blocker", "not a folder");
+    const QString layout = run.home() + "/blocker/layout.json";
+
+    const CommandResult result = run.run({"--capture", "--layout", layout});
+
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("tovali: cannot save the layout to " + layout + ": "),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QVERIFY(result.err.endsWith(u'\n'));
+    QCOMPARE(result.status, 1);
+}
+
+void CommandsTest::go_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("status");
+    // The active space afterwards; 0 when the world must not even have been read.
+    QTest::addColumn<int>("activeSpace");
+
+    const QString usage = "--go needs a desktop number\n\n" + usageText() + "\n";
+    QTest::newRow("no number") << QStringList{"--go"} << usage << 2 << 0;
+    QTest::newRow("not a number") << QStringList{"--go", "abc"} << usage << 2 << 0;
+    QTest::newRow("an option after it") << QStringList{"--go", "--layout", "other.json"} << usage
+                                        << 2 << 0;
+    QTest::newRow("the current desktop") << QStringList{"--go", "1"}
+                                         << "go 1: true now 1 0.00s\n" << 0 << 1;
+    QTest::newRow("out of range") << QStringList{"--go", "99"} << "go 99: false now 1 0.00s\n" << 1
+                                  << 1;
+    QTest::newRow("below 1") << QStringList{"--go", "0"} << "go 0: false now 1 0.00s\n" << 1 << 1;
+    // Two key presses, each switching 300 ms later, then the 250 ms settle and the checks.
+    QTest::newRow("reachable") << QStringList{"--go", "3"} << "go 3: true now 3 1.03s\n" << 0 << 3;
+}
+
+void CommandsTest::go()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    QFETCH(int, status);
+    QFETCH(int, activeSpace);
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    const QByteArray worldBefore = run.worldBytes();
+
+    const CommandResult result = run.run(arguments);
+
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, status);
+    if (activeSpace == 0)
+        QCOMPARE(run.worldBytes(), worldBefore);
+    else
+        QCOMPARE(run.world().value("activeSpace").toInt(), activeSpace);
+}
+
+void CommandsTest::aWorldThatDoesNotLoadStopsTheCommand_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::newRow("not JSON") << QByteArray("{ this is not json");
+    QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+    QTest::newRow("a key of the wrong type") << QByteArray(R"({"displays": "Main"})");
+}
+
+void CommandsTest::aWorldThatDoesNotLoadStopsTheCommand()
+{
+    QFETCH(QByteArray, world);
+    for (const QStringList &arguments :
+         {QStringList{"--dump"}, QStringList{"--restore"}, QStringList{"--go", "2"},
+          QStringList{"--capture"}}) {
+        CommandRun run;
+        run.writeWorld(world);
+
+        const CommandResult result = run.run(arguments);
+
+        QCOMPARE(result.out, QString());
+        QVERIFY2(result.err.startsWith("tovali: cannot load world " + run.worldPath() + ": "),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(u'\n'), 1);
+        QCOMPARE(result.status, 2);
+        QCOMPARE(run.worldBytes(), world);
+        QVERIFY(!QFile::exists(run.layoutPath()));
+    }
+}
+
+void CommandsTest::anUnknownPlatformStopsTheCommand()
+{
+    CommandRun run;
+
+    const CommandResult result = run.run({"--dump"}, {{"TOVALI_PLATFORM", "x11"}});
+
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith("tovali: unknown platform"), qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.status, 2);
+    QVERIFY(!QFile::exists(run.worldPath()));
+}
+
+void CommandsTest::withoutACommandTheMenuBarAppIsNotAvailable()
+{
+    CommandRun run;
+
+    const CommandResult result = run.run({});
+
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.status, 1);
+}
+
+QTEST_GUILESS_MAIN(CommandsTest)
+#include "tst_commands.moc"
