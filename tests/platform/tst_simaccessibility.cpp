@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(ax.copyAttribute(ax.applicationElement(601), AX::frontmost).as<bool>(), true);
     }
 
-    void untrustedAccessibilityAnswersNothing()
+    void untrustedProgramReachesNothing()
     {
         QByteArray untrusted = world(R"("all")");
         untrusted.replace(R"({"displays")", R"({"accessibilityTrusted": false, "displays")");
@@ -146,6 +146,10 @@ private slots:
         QVERIFY(!ax.isProcessTrusted());
         QCOMPARE(ax.copyAttribute(ax.applicationElement(600), AX::windows).code, AXCode::apiDisabled);
         QVERIFY(ax.elementFromRemoteToken(remoteElementToken(600, 700)).isNull());
+        // Its synthetic events do not reach the system either.
+        mac->windowServer().postKeyEvent(124, true, EventFlag::control);
+        mac->windowServer().postMouseEvent(MouseEventType::leftDown, {100, 30});
+        QVERIFY(mac->journal().isEmpty());
     }
 
     void windowServerLists()

@@ -131,9 +131,9 @@ QByteArray SimulatedMac::sampleWorld()
          QJsonObject{{QStringLiteral("com.apple.dock"),
                       QJsonObject{{QStringLiteral("mru-spaces"), false}}}}},
         {QStringLiteral("commands"),
-         QJsonArray{QJsonObject{{QStringLiteral("contains"), QStringLiteral("top")},
+         QJsonArray{QJsonObject{{QStringLiteral("contains"), QStringLiteral("open -a Terminal")},
                                 {QStringLiteral("bundleID"), QStringLiteral("com.apple.Terminal")},
-                                {QStringLiteral("title"), QStringLiteral("top \u2014 zsh")}}}}};
+                                {QStringLiteral("title"), QStringLiteral("~ \u2014 zsh")}}}}};
     // Written in the canonical form, every key spelt out for the user to change.
     const auto reading = sim::readWorld(QJsonDocument(world).toJson());
     return sim::writeWorld(*reading.world);

@@ -99,16 +99,19 @@ std::optional<QPointF> SimWindowServer::mouseLocation()
     return m_engine.mouse;
 }
 
+// Synthetic events of a program without the Accessibility permission are dropped.
 void SimWindowServer::postKeyEvent(quint16 keyCode, bool keyDown, quint64 flags)
 {
     Session session(m_engine, "postKeyEvent");
-    m_engine.keyEvent(keyCode, keyDown, flags);
+    if (m_engine.world.accessibilityTrusted)
+        m_engine.keyEvent(keyCode, keyDown, flags);
 }
 
 void SimWindowServer::postMouseEvent(MouseEventType type, QPointF point)
 {
     Session session(m_engine, "postMouseEvent");
-    m_engine.mouseEvent(type, point);
+    if (m_engine.world.accessibilityTrusted)
+        m_engine.mouseEvent(type, point);
 }
 
 } // namespace sim
