@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/VirtualClock.h"
-#include "platform/sim/SimulatedMac.h"
+#include "support/SimWorld.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <memory>
 
@@ -18,13 +17,11 @@ struct SimulatedHome {
     QTemporaryDir dir;
     std::unique_ptr<SimulatedMac> mac;
 
+    // "$HOME" in the world's text stands for the home folder.
     explicit SimulatedHome(const QByteArray &world = "{}")
     {
         qputenv("HOME", dir.path().toUtf8());
-        auto opening = SimulatedMac::fromJson(world);
-        if (!opening.mac)
-            qFatal("world not loaded: %s", qPrintable(opening.error));
-        mac = std::move(opening.mac);
+        mac = simulatedMac(QByteArray(world).replace("$HOME", dir.path().toUtf8()));
     }
 
     ~SimulatedHome() { qputenv("HOME", previousHome); }
@@ -32,7 +29,6 @@ struct SimulatedHome {
     SimulatedHome &operator=(const SimulatedHome &) = delete;
 
     QString home() const { return dir.path(); }
-    QString applicationSupport() const { return dir.path() + u"/Library/Application Support"_qs; }
 
     // Creates a file (and its folders) under the home folder; returns its path.
     QString writeFile(const QString &relativePath, const QByteArray &contents = {}) const
@@ -50,15 +46,5 @@ struct SimulatedHome {
         const QString path = home() + u'/' + relativePath;
         QDir().mkpath(path);
         return path;
-    }
-
-    // Moves the virtual clock forward by ms.
-    void advance(qint64 ms)
-    {
-        VirtualClock &clock = *mac->virtualClock();
-        const qint64 until = clock.now() + ms;
-        clock.callAfter(ms, [] {});
-        while (clock.now() < until && clock.advance()) {
-        }
     }
 };

@@ -241,11 +241,11 @@ void TestJetBrainsRecents::lookupCachesForSixtySeconds()
     QCOMPARE(JetBrainsRecents::lookup(u"api"_qs, goland, *home.mac), u"/old/api"_qs);
     home.writeFile(list, recentList({{u"/new/api"_qs, u"api"_qs}}));
 
-    home.advance(60'000);
+    runFor(*home.mac, 60'000);
     QCOMPARE(JetBrainsRecents::lookup(u"api"_qs, goland, *home.mac), u"/old/api"_qs);
     QCOMPARE(JetBrainsRecents::loadCount() - loadsBefore, 1);
 
-    home.advance(1'000);
+    runFor(*home.mac, 1'000);
     QCOMPARE(JetBrainsRecents::lookup(u"api"_qs, goland, *home.mac), u"/new/api"_qs);
     QCOMPARE(JetBrainsRecents::loadCount() - loadsBefore, 2);
 }
