@@ -1,6 +1,6 @@
 #include "desktops/ElementProbe.h"
 
-#include "platform/Accessibility.h"
+#include "platform/Platform.h"
 
 #include <QMutexLocker>
 
@@ -13,20 +13,26 @@ constexpr quint64 probedElementIDs = 2000;
 constexpr double applicationMessagingTimeout = 1.0;
 } // namespace
 
-ElementProbe::ElementProbe(Accessibility &accessibility)
-    : m_accessibility(accessibility)
+ElementProbe::ElementProbe(Platform &platform)
+    : m_platform(platform)
 {
+}
+
+Accessibility &ElementProbe::accessibility()
+{
+    return m_platform.accessibility();
 }
 
 QHash<quint32, AXElement> ElementProbe::windowElements(qint32 pid,
                                                        const std::optional<RunningApplication> &app,
-                                                       qsizetype expected)
+                                                       qsizetype expected,
+                                                       const std::optional<QSet<quint32>> &wanted)
 {
     auto elements = listedWindows(pid);
     if (!elements)
         return {};
     if (elements->size() < expected)
-        probe(pid, app, *elements, expected);
+        probe(pid, app, *elements, expected, wanted);
     return *elements;
 }
 
@@ -45,7 +51,7 @@ AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApp
             return found->element;
     }
     // Every element id is asked: the count of windows is never reached.
-    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max());
+    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max(), std::nullopt);
     return elements->value(windowID);
 }
 
@@ -57,14 +63,14 @@ void ElementProbe::retainProcesses(const QSet<qint32> &pids)
 
 std::optional<QHash<quint32, AXElement>> ElementProbe::listedWindows(qint32 pid)
 {
-    const AXElement application = m_accessibility.applicationElement(pid);
-    m_accessibility.setMessagingTimeout(application, applicationMessagingTimeout);
-    const AXResult windows = m_accessibility.copyAttribute(application, AX::windows);
+    const AXElement application = accessibility().applicationElement(pid);
+    accessibility().setMessagingTimeout(application, applicationMessagingTimeout);
+    const AXResult windows = accessibility().copyAttribute(application, AX::windows);
     if (windows.code == AXCode::cannotComplete || windows.code == AXCode::apiDisabled)
         return std::nullopt;
     QHash<quint32, AXElement> elements;
     for (const AXElement element : windows.as<QList<AXElement>>().value_or(QList<AXElement>())) {
-        if (const auto id = m_accessibility.windowID(element).id())
+        if (const auto id = accessibility().windowID(element).id())
             elements.insert(*id, element);
     }
     return elements;
@@ -73,20 +79,21 @@ std::optional<QHash<quint32, AXElement>> ElementProbe::listedWindows(qint32 pid)
 std::optional<ElementProbe::FoundWindow> ElementProbe::windowBehindToken(qint32 pid,
                                                                         quint64 elementID)
 {
-    const AXElement element = m_accessibility.elementFromRemoteToken(remoteElementToken(pid, elementID));
+    const AXElement element = accessibility().elementFromRemoteToken(remoteElementToken(pid, elementID));
     if (!element)
         return std::nullopt;
-    const auto role = m_accessibility.copyAttribute(element, AX::role).as<QString>();
+    const auto role = accessibility().copyAttribute(element, AX::role).as<QString>();
     if (!role || *role != AX::windowRole)
         return std::nullopt;
-    const auto id = m_accessibility.windowID(element).id();
+    const auto id = accessibility().windowID(element).id();
     if (!id)
         return std::nullopt;
     return FoundWindow{*id, element};
 }
 
 void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &app,
-                         QHash<quint32, AXElement> &elements, qsizetype expected)
+                         QHash<quint32, AXElement> &elements, qsizetype expected,
+                         const std::optional<QSet<quint32>> &wanted)
 {
     ProcessMemo memo = recall(pid, app);
     const QList<quint32> listedIDs = elements.keys();
@@ -117,9 +124,11 @@ void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &ap
         }
     }
 
+    const std::optional<ProcessMemo::CompletedProbe> inputs =
+        wanted ? std::optional(ProcessMemo::CompletedProbe{listed, *wanted}) : std::nullopt;
     if (!rememberedStillAnswer)
-        memo.completedWithListed.reset();
-    const bool nothingNewToFind = memo.completedWithListed == listed;
+        memo.completed.reset();
+    const bool nothingNewToFind = inputs && memo.completed == inputs;
     if (elements.size() < expected && !nothingNewToFind) {
         bool reachedExpected = false;
         for (quint64 elementID = 0; elementID < probedElementIDs && !reachedExpected; ++elementID) {
@@ -131,10 +140,7 @@ void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &ap
                 reachedExpected = elements.size() >= expected;
             }
         }
-        if (reachedExpected)
-            memo.completedWithListed.reset();
-        else
-            memo.completedWithListed = listed;
+        memo.completed = reachedExpected ? std::nullopt : inputs;
     }
     keep(pid, app, std::move(memo));
 }

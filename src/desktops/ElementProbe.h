@@ -10,6 +10,7 @@
 #include <optional>
 
 class Accessibility;
+class Platform;
 
 // Finds the accessibility elements of one application's windows: the application's own
 // window list first, then elements created from remote tokens, which also reach windows on
@@ -18,19 +19,22 @@ class Accessibility;
 // A full probe creates up to 2000 elements, so the results are remembered per running
 // process (its pid, alive while it still runs with the same bundle identifier): which element
 // id answered for which window. A later look asks those ids first, one token each, and probes
-// in full only when they do not account for every window. After a probe that went through
-// every id, the same window list with every remembered id still answering means a new probe
-// would find nothing more, so it is skipped; any closed window or a changed list probes again.
+// in full only when they do not account for every window. After a scan's probe went through
+// every id without finding them all, the same wanted windows and the same application list,
+// with every remembered id still answering, mean a new probe would find nothing more, so it
+// is skipped; a closed, new or moved window probes again.
 //
 // Thread-safe: the scanner looks at several applications at once on worker threads.
 class ElementProbe {
 public:
-    explicit ElementProbe(Accessibility &accessibility);
+    explicit ElementProbe(Platform &platform);
 
     // Window id -> element, until `expected` windows are accounted for. `app`: the running
     // application behind pid, for the memo; none when unknown, and then nothing is remembered.
+    // `wanted`: the windows a scan looks for, when known.
     QHash<quint32, AXElement> windowElements(qint32 pid, const std::optional<RunningApplication> &app,
-                                             qsizetype expected);
+                                             qsizetype expected,
+                                             const std::optional<QSet<quint32>> &wanted = std::nullopt);
     // The element of one window, or null.
     AXElement windowElement(qint32 pid, const std::optional<RunningApplication> &app,
                             quint32 windowID);
@@ -42,8 +46,13 @@ private:
         std::optional<QString> bundleID;
         // Window id -> the element id that answered for it.
         QHash<quint32, quint64> elementIDs;
-        // The windows of the application's own list when a probe last went through every id.
-        std::optional<QSet<quint32>> completedWithListed;
+        // What a scan's probe that went through every id had to go on.
+        struct CompletedProbe {
+            QSet<quint32> listed;
+            QSet<quint32> wanted;
+            friend bool operator==(const CompletedProbe &, const CompletedProbe &) = default;
+        };
+        std::optional<CompletedProbe> completed;
     };
     struct FoundWindow {
         quint32 windowID;
@@ -54,13 +63,15 @@ private:
     std::optional<QHash<quint32, AXElement>> listedWindows(qint32 pid);
     std::optional<FoundWindow> windowBehindToken(qint32 pid, quint64 elementID);
     // Adds probed windows to `elements` until it holds `expected`.
-    void probe(qint32 pid, const std::optional<RunningApplication> &app,
-               QHash<quint32, AXElement> &elements, qsizetype expected);
+    void probe(qint32 pid, const std::optional<RunningApplication> &app, QHash<quint32, AXElement> &elements,
+               qsizetype expected, const std::optional<QSet<quint32>> &wanted);
 
     ProcessMemo recall(qint32 pid, const std::optional<RunningApplication> &app);
     void keep(qint32 pid, const std::optional<RunningApplication> &app, ProcessMemo memo);
 
-    Accessibility &m_accessibility;
+    Accessibility &accessibility();
+
+    Platform &m_platform;
     QMutex m_mutex;
     QHash<qint32, ProcessMemo> m_memo;
 };

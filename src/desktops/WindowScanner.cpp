@@ -100,7 +100,7 @@ QList<ListedProcess> listedProcesses(const QVariant &windowList, qint32 ownPID,
 
 WindowScanner::WindowScanner(Platform &platform)
     : m_platform(platform)
-    , m_elements(platform.accessibility())
+    , m_elements(platform)
 {
 }
 
@@ -126,7 +126,11 @@ QList<WindowInfo> WindowScanner::scanWindows(const std::optional<QSet<qint32>> &
     // One task per application on the worker threads; each fills its own slot.
     QMutex slotLock;
     QtConcurrent::blockingMap(apps, [&](ScannedApp &scanned) {
-        auto elements = m_elements.windowElements(scanned.app.pid, scanned.app, scanned.windows.size());
+        QSet<quint32> wanted;
+        for (const ListedWindow &window : scanned.windows)
+            wanted.insert(window.id);
+        auto elements =
+            m_elements.windowElements(scanned.app.pid, scanned.app, scanned.windows.size(), wanted);
         QMutexLocker lock(&slotLock);
         scanned.elements = std::move(elements);
     });

@@ -1,0 +1,294 @@
+#include "SimDesktops.h"
+#include "StdoutCapture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// One display of regular desktops 1..count (plus any extra spaces), Alpha's window 10 at
+// [100, 100, 600, 400], and world-level settings merged in.
+QByteArray world(int count, quint64 active, const QJsonObject &window, const QJsonObject &settings = {},
+                 const QJsonArray &spaces = {})
+{
+    QJsonArray allSpaces = spaces;
+    if (allSpaces.isEmpty()) {
+        for (int id = 1; id <= count; ++id)
+            allSpaces.append(QJsonObject{{"id", id}});
+    }
+    QJsonObject tested{{"id", 10}, {"pid", 101}, {"title", "Report"}, {"bounds", QJsonArray{100, 100, 600, 400}}};
+    for (auto it = window.begin(); it != window.end(); ++it)
+        tested.insert(it.key(), it.value());
+    QJsonObject world{
+        {"displays", QJsonArray{QJsonObject{{"spaces", allSpaces}, {"current", qint64(active)}}}},
+        {"apps", QJsonArray{QJsonObject{{"bundleID", "com.example.alpha"}, {"name", "Alpha"}}}},
+        {"processes", QJsonArray{QJsonObject{{"pid", 101}, {"bundleID", "com.example.alpha"}}}},
+        {"windows", QJsonArray{tested}}};
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+        world.insert(it.key(), it.value());
+    return QJsonDocument(world).toJson();
+}
+
+const QJsonObject dragDoesNotMove{{"missionControl", QJsonObject{{"dragMoves", false}}}};
+
+QJsonObject rightShortcutOff()
+{
+    QJsonObject settings = dragDoesNotMove;
+    settings.insert("preferences",
+                    QJsonDocument::fromJson(R"({"com.apple.symbolichotkeys": {"AppleSymbolicHotKeys": {"81": {"enabled": false}}}})")
+                        .object());
+    return settings;
+}
+
+QJsonObject merged(QJsonObject a, const QJsonObject &b)
+{
+    for (auto it = b.begin(); it != b.end(); ++it)
+        a.insert(it.key(), it.value());
+    return a;
+}
+
+WindowInfo scanned(SimDesktops &desktops, quint32 id)
+{
+    for (const WindowInfo &window : desktops.scanner.scanWindows()) {
+        if (window.id == id)
+            return window;
+    }
+    WindowInfo gone;
+    gone.id = id;
+    gone.pid = 101;
+    gone.title = QStringLiteral("Report");
+    return gone;
+}
+
+QList<int> pressedKeys(const SimDesktops &desktops)
+{
+    QList<int> keys;
+    for (const QString &line : desktops.journal(QStringLiteral("key "))) {
+        const QStringList words = line.split(u' ');
+        if (words.value(2) == QStringLiteral("down") && words.value(1) != QStringLiteral("53"))
+            keys.append(words.value(1).toInt());
+    }
+    return keys;
+}
+
+QList<quint64> windowSpaces(SimDesktops &desktops, quint32 id)
+{
+    QList<quint64> spaces;
+    for (const QVariant &space : desktops.mac->windowServer().spacesForWindows(7, {id}).toList())
+        spaces.append(space.toULongLong());
+    return spaces;
+}
+
+constexpr int success = -1;
+
+} // namespace
+
+class TestWindowMover : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failureMessages_data();
+    void failureMessages();
+    void moveWindowToDesktop_data();
+    void moveWindowToDesktop();
+    void fromDesktopOneToThreeWhileTwoIsCurrent();
+    void spreadsNinePointsToFive();
+    void triesAtMostFourPointsReleasingEach();
+    void printsHopLines();
+};
+
+void TestWindowMover::failureMessages_data()
+{
+    QTest::addColumn<MoveFailure>("failure");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("shortcutsOff")
+        << MoveFailure::shortcutsOff
+        << QString::fromUtf8("\u201CMove left/right a space\u201D shortcuts are turned off in Keyboard Shortcuts "
+                             "\u203A Mission Control");
+    QTest::newRow("windowGone") << MoveFailure::windowGone << "window no longer exists";
+    QTest::newRow("cannotSwitch") << MoveFailure::cannotSwitch << "couldn't switch to the window's desktop";
+    QTest::newRow("noGrabSpot") << MoveFailure::noGrabSpot << "couldn't find a draggable spot on the title bar";
+    QTest::newRow("didNotFollow") << MoveFailure::didNotFollow << "window didn't follow the drag";
+}
+
+void TestWindowMover::failureMessages()
+{
+    QFETCH(MoveFailure, failure);
+    QFETCH(QString, message);
+    QCOMPARE(moveFailureMessage(failure), message);
+}
+
+void TestWindowMover::moveWindowToDesktop_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<quint32>("window");
+    QTest::addColumn<qint64>("desktop");
+    QTest::addColumn<int>("result"); // a MoveFailure, or success
+    QTest::addColumn<QList<quint64>>("spacesAfter");
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<int>("buttonPresses"); // Mission Control's drag and each grab of the title bar
+
+    const auto failure = [](MoveFailure f) { return int(f); };
+    const QJsonObject onOne{{"spaces", QJsonArray{1}}};
+    const QList<int> none;
+
+    QTest::newRow("already there") << world(3, 1, {{"spaces", QJsonArray{2}}}) << 10u << qint64(2) << success
+                                   << QList<quint64>{2} << none << 0;
+    QTest::newRow("desktop 0") << world(3, 1, onOne) << 10u << qint64(0) << failure(MoveFailure::cannotSwitch)
+                               << QList<quint64>{1} << none << 0;
+    QTest::newRow("beyond the last desktop") << world(3, 1, onOne) << 10u << qint64(4)
+                                             << failure(MoveFailure::cannotSwitch) << QList<quint64>{1} << none << 0;
+    QTest::newRow("on a full-screen space")
+        << world(0, 1, {{"spaces", QJsonArray{9}}}, {},
+                 QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 9}, {"type", 1}}, QJsonObject{{"id", 2}}})
+        << 10u << qint64(2) << failure(MoveFailure::cannotSwitch) << QList<quint64>{9} << none << 0;
+    QTest::newRow("window closed") << world(3, 1, onOne) << 99u << qint64(2) << failure(MoveFailure::windowGone)
+                                   << QList<quint64>{} << none << 0;
+    QTest::newRow("its desktop cannot be reached")
+        << world(3, 2, onOne, {{"switchMs", 5000}, {"dockRunning", false}}) << 10u << qint64(3)
+        << failure(MoveFailure::cannotSwitch) << QList<quint64>{1} << QList<int>{123} << 0;
+    QTest::newRow("moved by Mission Control") << world(3, 1, onOne) << 10u << qint64(3) << success
+                                              << QList<quint64>{3} << none << 1;
+    QTest::newRow("drag missed, shortcuts off") << world(3, 1, onOne, rightShortcutOff()) << 10u << qint64(3)
+                                                << failure(MoveFailure::shortcutsOff) << QList<quint64>{1} << none
+                                                << 1;
+    QTest::newRow("hopped two desktops") << world(3, 1, onOne, dragDoesNotMove) << 10u << qint64(3) << success
+                                         << QList<quint64>{3} << QList<int>{124, 124} << 1 + 2;
+    QTest::newRow("hopped left") << world(3, 3, {{"spaces", QJsonArray{3}}}, dragDoesNotMove) << 10u << qint64(2)
+                                 << success << QList<quint64>{2} << QList<int>{123} << 1 + 1;
+    QTest::newRow("empty title: no drag, straight to the hop")
+        << world(3, 1, {{"spaces", QJsonArray{1}}, {"title", ""}, {"name", ""}}) << 10u << qint64(2) << success
+        << QList<quint64>{2} << QList<int>{124} << 1;
+    QTest::newRow("title bar too narrow")
+        << world(3, 1, {{"spaces", QJsonArray{1}}, {"bounds", QJsonArray{100, 100, 140, 300}}}, dragDoesNotMove)
+        << 10u << qint64(2) << failure(MoveFailure::noGrabSpot) << QList<quint64>{1} << none << 1;
+    QTest::newRow("only controls on the title bar")
+        << world(3, 1, {{"spaces", QJsonArray{1}}, {"titleBar", "controls"}}, dragDoesNotMove) << 10u << qint64(2)
+        << failure(MoveFailure::noGrabSpot) << QList<quint64>{1} << none << 1;
+    QTest::newRow("window does not follow")
+        << world(3, 1, {{"spaces", QJsonArray{1}}, {"followsDrag", false}}, dragDoesNotMove) << 10u << qint64(2)
+        << failure(MoveFailure::didNotFollow) << QList<quint64>{1} << none << 1 + 4;
+    QTest::newRow("switch fails while holding")
+        << world(3, 1, onOne, merged(dragDoesNotMove, {{"switchMs", 5000}})) << 10u << qint64(2)
+        << failure(MoveFailure::cannotSwitch) << QList<quint64>{1} << QList<int>{124} << 1 + 1;
+    QTest::newRow("24 hops are the limit") << world(26, 1, onOne, dragDoesNotMove) << 10u << qint64(26)
+                                           << failure(MoveFailure::cannotSwitch) << QList<quint64>{25}
+                                           << QList<int>(24, 124) << 1 + 24;
+}
+
+void TestWindowMover::moveWindowToDesktop()
+{
+    QFETCH(QByteArray, world);
+    QFETCH(quint32, window);
+    QFETCH(qint64, desktop);
+    QFETCH(int, result);
+    QFETCH(QList<quint64>, spacesAfter);
+    QFETCH(QList<int>, presses);
+    QFETCH(int, buttonPresses);
+    SimDesktops desktops(world);
+    const WindowInfo moving = scanned(desktops, window);
+    const auto pointer = desktops.mac->windowServer().mouseLocation();
+
+    StdoutCapture capture;
+    const MoveResult moved = desktops.run(desktops.mover.moveWindowToDesktop(moving, desktop));
+    capture.lines();
+
+    QCOMPARE(moved ? int(*moved) : success, result);
+    QCOMPARE(windowSpaces(desktops, window), spacesAfter);
+    QCOMPARE(pressedKeys(desktops), presses);
+    // Every press of the button is released.
+    QCOMPARE(desktops.journal(QStringLiteral("mouse down")).size(), buttonPresses);
+    QCOMPARE(desktops.journal(QStringLiteral("mouse up")).size(), buttonPresses);
+    QCOMPARE(desktops.mac->windowServer().mouseLocation(), pointer);
+    if (QTest::currentDataTag() == QByteArrayLiteral("already there")) {
+        QCOMPARE(desktops.mac->journal(), QStringList());
+        QCOMPARE(desktops.finishedAt, 0);
+    }
+}
+
+void TestWindowMover::fromDesktopOneToThreeWhileTwoIsCurrent()
+{
+    SimDesktops desktops(world(3, 2, {{"spaces", QJsonArray{1}}}, dragDoesNotMove));
+    const WindowInfo moving = scanned(desktops, 10);
+
+    StdoutCapture capture;
+    QCOMPARE(desktops.run(desktops.mover.moveWindowToDesktop(moving, 3)), MoveResult());
+    capture.lines();
+
+    QCOMPARE(windowSpaces(desktops, 10), QList<quint64>{3});
+    // Desktop 1 first, then the Mission Control drag that does not take, then two hops.
+    QCOMPARE(pressedKeys(desktops), (QList<int>{123, 124, 124}));
+    const QStringList journal = desktops.mac->journal();
+    const auto indexOf = [&](const QString &prefix) {
+        for (qsizetype i = 0; i < journal.size(); ++i) {
+            if (journal[i].startsWith(prefix))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    QVERIFY(indexOf("key 123 down") < indexOf("open Mission Control"));
+    QVERIFY(indexOf("open Mission Control") < indexOf("key 124 down"));
+    QCOMPARE(desktops.journal(QStringLiteral("move ")),
+             (QStringList{"move 10 com.example.alpha “Report” from space 1 to space 2",
+                          "move 10 com.example.alpha “Report” from space 2 to space 3"}));
+}
+
+void TestWindowMover::spreadsNinePointsToFive()
+{
+    // The window in front covers the right end of the upper row only: 4 + 5 candidates.
+    QJsonObject front{{"id", 11}, {"pid", 101}, {"title", "Front"}, {"bounds", QJsonArray{320, 110, 200, 200}}};
+    QJsonObject back{{"id", 10}, {"pid", 101}, {"title", "Back"}, {"bounds", QJsonArray{100, 100, 300, 200}}};
+    SimDesktops desktops(QJsonDocument(QJsonObject{
+                                           {"apps", QJsonArray{QJsonObject{{"bundleID", "com.example.alpha"}, {"name", "Alpha"}}}},
+                                           {"processes", QJsonArray{QJsonObject{{"pid", 101}, {"bundleID", "com.example.alpha"}}}},
+                                           {"windows", QJsonArray{front, back}}})
+                             .toJson());
+
+    const QList<QPointF> points = desktops.mover.titleBarGrabPoints(10, QRectF(100, 100, 300, 200));
+
+    QCOMPARE(points, (QList<QPointF>{{304, 112}, {232, 112}, {340, 106}, {268, 106}, {196, 106}}));
+}
+
+void TestWindowMover::triesAtMostFourPointsReleasingEach()
+{
+    SimDesktops desktops(world(2, 1, {{"bounds", QJsonArray{100, 100, 300, 200}}, {"followsDrag", false}}));
+
+    StdoutCapture capture;
+    const MoveResult hopped = desktops.run(desktops.mover.hopWindow(scanned(desktops, 10), true));
+    QCOMPARE(capture.lines().size(), 4);
+
+    QCOMPARE(hopped, MoveResult(MoveFailure::didNotFollow));
+    // Ten candidates spread to 0, 2, 4, 6, 8; the first four are tried.
+    QCOMPARE(desktops.journal(QStringLiteral("mouse")),
+             (QStringList{"mouse down at (340, 112)", "mouse up at (360, 112)", "mouse down at (268, 112)",
+                          "mouse up at (288, 112)", "mouse down at (196, 112)", "mouse up at (216, 112)",
+                          "mouse down at (304, 106)", "mouse up at (324, 106)"}));
+}
+
+void TestWindowMover::printsHopLines()
+{
+    SimDesktops desktops(world(2, 1, {{"bounds", QJsonArray{100.5, 100, 600, 400}}}));
+
+    StdoutCapture capture;
+    const MoveResult hopped = desktops.run(desktops.mover.hopWindow(scanned(desktops, 10), true));
+    const QStringList lines = capture.lines();
+
+    QCOMPARE(hopped, MoveResult());
+    QCOMPARE(lines, (QStringList{"hop attempt 0 grab=(640.5, 112.0) held=true front=Alpha",
+                                 "step right=true key=124 flags=a40000 from space 1",
+                                 "after hop switched=true winSpaces=[2]"}));
+}
+
+int main(int argc, char **argv)
+{
+    // Step lines are part of the behaviour under test.
+    qputenv("TOVALI_DEBUG", "1");
+    QCoreApplication app(argc, argv);
+    TestWindowMover test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowmover.moc"
