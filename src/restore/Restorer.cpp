@@ -40,6 +40,14 @@ bool isBareCommand(const LaunchItem &item)
     return item.kind == ItemKind::command && item.match.isEmpty();
 }
 
+// Desktop numbers to space ids as the window server has them at each call.
+Matching::DesktopToSpace liveDesktopToSpace(Platform &platform)
+{
+    return [desktops = DesktopList(platform)](qint64 desktop) {
+        return desktops.spaceForDesktop(desktop);
+    };
+}
+
 QSet<quint32> windowIDs(const QList<WindowInfo> &windows)
 {
     QSet<quint32> ids;
@@ -117,9 +125,6 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     const DesktopList desktopList(m_platform);
     const qint64 startDesktop = desktopList.currentDesktopNumber().value_or(1);
     const auto name = [this](qint64 desktop) { return m_store.desktopName(desktop); };
-    const Matching::DesktopToSpace desktopToSpace = [&desktopList](qint64 desktop) {
-        return desktopList.spaceForDesktop(desktop);
-    };
 
     QList<qint64> numbers;
     if (onlyDesktop)
@@ -162,8 +167,8 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     }
 
     progress(QStringLiteral("Looking at open windows…"));
-    Matching::Assignment assignment =
-        Matching::assign(work, m_scanner.scanWindows(), desktopToSpace, m_platform);
+    Matching::Assignment assignment = Matching::assign(work, m_scanner.scanWindows(),
+                                                       liveDesktopToSpace(m_platform), m_platform);
 
     // Missing items by desktop, ascending; work-list order within a desktop.
     QMap<qint64, QList<LaunchItem>> missing;
@@ -191,11 +196,11 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
                 claimed.insert(window.id);
             const WaitOutcome outcome =
                 co_await waitForWindow(item, desktop, claimed, settings.windowTimeout);
+            // A command that failed to start has said so, and did not run.
             if (outcome.window) {
                 assignment.insert({desktop, item.id}, *outcome.window);
                 log(name(desktop) + QStringLiteral(": opened ") + itemLabel + u'.', false);
             } else if (outcome.launched && isBareCommand(item) && !windowApp(item, m_platform)) {
-                // A command that failed to start has said so; it did not run.
                 log(name(desktop) + QStringLiteral(": ran ") + itemLabel + u'.', false);
             }
         }
@@ -218,11 +223,8 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
 QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool moveMisplaced)
 {
     const DesktopList desktopList(m_platform);
-    const Matching::DesktopToSpace desktopToSpace = [&desktopList](qint64 desktop) {
-        return desktopList.spaceForDesktop(desktop);
-    };
-    const Matching::Assignment assignment =
-        Matching::assign(work, m_scanner.scanWindows(), desktopToSpace, m_platform);
+    const Matching::Assignment assignment = Matching::assign(
+        work, m_scanner.scanWindows(), liveDesktopToSpace(m_platform), m_platform);
     for (const Matching::DesktopItem &pair : work) {
         if (cancelRequested)
             break;
