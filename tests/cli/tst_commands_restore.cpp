@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 // "--restore" run as a user runs it: the executable, a layout file and a simulated Mac.
@@ -22,6 +23,7 @@ private slots:
     void reportsItemOutcomes();
     void reportsEachMoveFailure_data();
     void reportsEachMoveFailure();
+    void demoLayoutRestoresCleanlyOnTheSampleWorld();
 };
 
 namespace {
@@ -413,6 +415,25 @@ void RestoreCommandTest::reportsEachMoveFailure()
              "• Web: opened Browser.\n✗ Shell: couldn't move “~ — zsh” — " + reason + ".");
     QCOMPARE(result.status, 1);
     QCOMPARE(spacesOf(run, 20), termSpaces);
+}
+
+// scripts/demo.sh shows a new user this run; the sample world must keep fitting its layout.
+void RestoreCommandTest::demoLayoutRestoresCleanlyOnTheSampleWorld()
+{
+    CommandRun run;
+    QFile demoLayout(QStringLiteral(TOVALI_TEST_DATA "/../../scripts/demo-layout.json"));
+    QVERIFY(demoLayout.open(QIODevice::ReadOnly));
+    run.writeLayout(demoLayout.readAll());
+
+    const CommandResult result = run.run({"--restore"});
+
+    QCOMPARE(result.status, 0);
+    const QString report = reportOf(result.out);
+    QVERIFY2(report.startsWith("• Created 1 desktop.\n"), qPrintable(report));
+    QVERIFY2(report.contains(QRegularExpression("moved “.*” here")), qPrintable(report));
+    QCOMPARE(report.count("• "), report.count(u'\n') + 1);
+    const CommandResult dump = run.run({"--dump"});
+    QVERIFY2(!dump.out.contains("✗") && !dump.out.contains("↪"), qPrintable(dump.out));
 }
 
 QTEST_GUILESS_MAIN(RestoreCommandTest)
