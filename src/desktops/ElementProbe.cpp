@@ -46,9 +46,8 @@ AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApp
         return *listed;
     if (const auto elementID = recall(pid, app).elementIDs.value(windowID, probedElementIDs);
         elementID < probedElementIDs) {
-        const auto found = windowBehindToken(pid, elementID);
-        if (found && found->windowID == windowID)
-            return found->element;
+        if (const AXElement element = elementBehindToken(pid, elementID); isStillWindow(element, windowID))
+            return element;
     }
     // Every element id is asked: the count of windows is never reached.
     probe(pid, app, *elements, std::numeric_limits<qsizetype>::max(), std::nullopt);
@@ -76,10 +75,13 @@ std::optional<QHash<quint32, AXElement>> ElementProbe::listedWindows(qint32 pid)
     return elements;
 }
 
-std::optional<ElementProbe::FoundWindow> ElementProbe::windowBehindToken(qint32 pid,
-                                                                        quint64 elementID)
+AXElement ElementProbe::elementBehindToken(qint32 pid, quint64 elementID)
 {
-    const AXElement element = accessibility().elementFromRemoteToken(remoteElementToken(pid, elementID));
+    return accessibility().elementFromRemoteToken(remoteElementToken(pid, elementID));
+}
+
+std::optional<ElementProbe::FoundWindow> ElementProbe::windowOf(AXElement element)
+{
     if (!element)
         return std::nullopt;
     const auto role = accessibility().copyAttribute(element, AX::role).as<QString>();
@@ -89,6 +91,11 @@ std::optional<ElementProbe::FoundWindow> ElementProbe::windowBehindToken(qint32 
     if (!id)
         return std::nullopt;
     return FoundWindow{*id, element};
+}
+
+bool ElementProbe::isStillWindow(AXElement element, quint32 windowID)
+{
+    return element && accessibility().windowID(element).id() == windowID;
 }
 
 void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &app,
@@ -113,12 +120,15 @@ void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &ap
         if (elements.size() >= expected)
             break;
         asked.insert(elementID);
-        const auto found = windowBehindToken(pid, elementID);
-        if (!found || found->windowID != windowID) {
-            rememberedStillAnswer = false;
-            memo.elementIDs.remove(windowID);
+        const AXElement element = elementBehindToken(pid, elementID);
+        if (isStillWindow(element, windowID)) {
+            elements.insert(windowID, element);
+            continue;
         }
-        if (found) {
+        // The id now names something else: take it as a probe would.
+        rememberedStillAnswer = false;
+        memo.elementIDs.remove(windowID);
+        if (const auto found = windowOf(element)) {
             elements.insert(found->windowID, found->element);
             memo.elementIDs.insert(found->windowID, elementID);
         }
@@ -134,7 +144,7 @@ void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &ap
         for (quint64 elementID = 0; elementID < probedElementIDs && !reachedExpected; ++elementID) {
             if (asked.contains(elementID))
                 continue;
-            if (const auto found = windowBehindToken(pid, elementID)) {
+            if (const auto found = windowOf(elementBehindToken(pid, elementID))) {
                 elements.insert(found->windowID, found->element);
                 memo.elementIDs.insert(found->windowID, elementID);
                 reachedExpected = elements.size() >= expected;

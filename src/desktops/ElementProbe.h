@@ -61,7 +61,11 @@ private:
 
     // None when the application cannot answer (-25204, -25211).
     std::optional<QHash<quint32, AXElement>> listedWindows(qint32 pid);
-    std::optional<FoundWindow> windowBehindToken(qint32 pid, quint64 elementID);
+    AXElement elementBehindToken(qint32 pid, quint64 elementID);
+    // The window of an element, when its role is a window's.
+    std::optional<FoundWindow> windowOf(AXElement element);
+    // A remembered element found as that window's: still that window when it gives its id.
+    bool isStillWindow(AXElement element, quint32 windowID);
     // Adds probed windows to `elements` until it holds `expected`.
     void probe(qint32 pid, const std::optional<RunningApplication> &app, QHash<quint32, AXElement> &elements,
                qsizetype expected, const std::optional<QSet<quint32>> &wanted);

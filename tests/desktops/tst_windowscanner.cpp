@@ -367,15 +367,15 @@ void TestWindowScanner::repeatScanAsksRememberedIDsOnly()
     QCOMPARE(second, first);
     QCOMPARE(second.size(), 4);
     // The floor: one window list, per app its element and list (and one id per listed
-    // window), per window one space query and three reads; plus one token, its role and
-    // its id for each of the two windows on other desktops.
+    // window), per window one space query and three reads; plus one token and its window id
+    // for each of the two windows on other desktops.
     const QMap<QString, int> calls = desktops.mac->callCounts();
     QCOMPARE(calls.value("windowList"), 1);
     QCOMPARE(calls.value("applicationElement"), 2);
     QCOMPARE(calls.value("spacesForWindows"), 4);
     QCOMPARE(calls.value("elementFromRemoteToken"), 2);
     QCOMPARE(calls.value("windowID"), 2 + 2);
-    QCOMPARE(calls.value("copyAttribute"), 2 + 2 + 4 * 3);
+    QCOMPARE(calls.value("copyAttribute"), 2 + 4 * 3);
 }
 
 void TestWindowScanner::windowWithoutElementIsNotProbedAgain()
