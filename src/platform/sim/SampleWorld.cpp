@@ -100,8 +100,8 @@ QByteArray SimulatedMac::sampleWorld()
                                process(506, QStringLiteral("com.apple.Music"))};
 
     const QJsonArray windows{
-        // Desktop 1: the shell, the home folder and the browser.
-        window(101, 502, QStringLiteral("~ \u2014 zsh"), {}, {80, 70, 820, 520}, 1),
+        // Desktop 1: a shell and the file manager in the home folder, and the browser.
+        window(101, 502, QStringLiteral("~ \u2014 zsh"), fileURL(home, true), {80, 70, 820, 520}, 1),
         window(102, 301, homeName, fileURL(home, true), {560, 180, 800, 500}, 1),
         window(103, 503, QStringLiteral("www.debian.org"), {}, {200, 120, 1100, 700}, 1),
         // Desktop 2: reading about the system.
