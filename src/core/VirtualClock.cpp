@@ -39,14 +39,21 @@ void VirtualClock::dropCancelled()
 
 // A zero timer runs after the events already queued, so work that is ready now
 // (queued signals, finished futures) goes before time moves on.
+void VirtualClock::setAutoAdvance(bool on)
+{
+    m_autoAdvance = on;
+    if (on && hasPending())
+        pumpLater();
+}
+
 void VirtualClock::pumpLater()
 {
-    if (m_pumpQueued)
+    if (m_pumpQueued || !m_autoAdvance)
         return;
     m_pumpQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_pumpQueued = false;
-        if (advance() && hasPending())
+        if (m_autoAdvance && advance() && hasPending())
             pumpLater();
     });
 }

@@ -20,6 +20,9 @@ public:
     // False when nothing is pending.
     bool advance();
     bool hasPending();
+    // On (the default), a running event loop moves time by itself; off, only advance() does.
+    void setAutoAdvance(bool on);
+    bool autoAdvances() const { return m_autoAdvance; }
 
 protected:
     void schedule(qint64 ms, const PendingCall &call, std::function<void()> fn) override;
@@ -31,6 +34,7 @@ private:
     qint64 m_now;
     quint64 m_sequence = 0;
     bool m_pumpQueued = false;
+    bool m_autoAdvance = true;
     // Ordered by due time, then by the order of scheduling.
     struct Entry {
         PendingCall call;

@@ -22,11 +22,8 @@ struct SimDesktops {
 
     VirtualClock &clock() { return *mac->virtualClock(); }
 
-    // Runs a task to its end; finishedAt is the virtual time at which it ended (the clock may
-    // have gone on to the world's own later effects by the time run returns).
-    template <typename T> T run(QCoro::Task<T> task) { return runToEnd(clock(), stamped(std::move(task))); }
-    void run(QCoro::Task<> task) { runToEnd(clock(), stamped(std::move(task))); }
-    qint64 finishedAt = -1;
+    // Runs a task to its end; the clock stops where it ended.
+    template <typename T> T run(QCoro::Task<T> task) { return runToEnd(clock(), std::move(task)); }
 
     // Journal lines that begin with prefix.
     QStringList journal(const QString &prefix = QString()) const
@@ -41,20 +38,6 @@ struct SimDesktops {
 
     std::unique_ptr<SimulatedMac> mac;
 
-private:
-    template <typename T> QCoro::Task<T> stamped(QCoro::Task<T> task)
-    {
-        T result = co_await std::move(task);
-        finishedAt = clock().now();
-        co_return result;
-    }
-    QCoro::Task<> stamped(QCoro::Task<> task)
-    {
-        co_await std::move(task);
-        finishedAt = clock().now();
-    }
-
-public:
     WindowScanner scanner{*mac};
     MissionControl missionControl{*mac};
     DesktopSwitcher switcher{*mac, missionControl};

@@ -178,7 +178,7 @@ void TestDesktopSwitcher::stepDesktop()
     const QStringList lines = capture.lines();
 
     QCOMPARE(result, changed);
-    QCOMPARE(desktops.finishedAt, elapsed);
+    QCOMPARE(desktops.clock().now(), elapsed);
     QCOMPARE(lines, output);
     // Down and up with exactly the shortcut's flags, or nothing at all.
     QCOMPARE(desktops.journal(QStringLiteral("key ")).size(), output.isEmpty() ? 0 : 2);
@@ -246,7 +246,7 @@ void TestDesktopSwitcher::switchToDesktop()
     QCOMPARE(lines.size(), presses.size());
     if (presses.isEmpty() && !missionControl) {
         QCOMPARE(desktops.mac->journal(), QStringList());
-        QCOMPARE(desktops.finishedAt, 0);
+        QCOMPARE(desktops.clock().now(), 0);
     }
 }
 
@@ -275,7 +275,7 @@ void TestDesktopSwitcher::settlesOnlyAfterAnArrivalItWaitedFor()
     QVERIFY(settling.run(settling.switcher.switchToDesktop(2, 250)));
     capture.lines();
 
-    QCOMPARE(settling.finishedAt - quick.finishedAt, settled);
+    QCOMPARE(settling.clock().now() - quick.clock().now(), settled);
 }
 
 int main(int argc, char **argv)

@@ -91,7 +91,7 @@ void TestMissionControl::openWhenAlreadyOpen()
     QVERIFY(desktops.run(desktops.missionControl.openMissionControl()));
 
     QCOMPARE(desktops.journal(QStringLiteral("open")), QStringList{"open Mission Control"});
-    QCOMPARE(desktops.finishedAt, openedAt);
+    QCOMPARE(desktops.clock().now(), openedAt);
 }
 
 void TestMissionControl::openWithoutDock()
@@ -101,7 +101,7 @@ void TestMissionControl::openWithoutDock()
     QVERIFY(!desktops.run(desktops.missionControl.openMissionControl()));
 
     // Forty looks, 50 ms apart.
-    QCOMPARE(desktops.finishedAt, 2000);
+    QCOMPARE(desktops.clock().now(), 2000);
 }
 
 void TestMissionControl::closePostsNothingWhenClosed()
@@ -111,7 +111,7 @@ void TestMissionControl::closePostsNothingWhenClosed()
     desktops.run(desktops.missionControl.closeMissionControl());
 
     QCOMPARE(desktops.mac->journal(), QStringList());
-    QCOMPARE(desktops.finishedAt, 0);
+    QCOMPARE(desktops.clock().now(), 0);
 }
 
 void TestMissionControl::closeWithEscape()

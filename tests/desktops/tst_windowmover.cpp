@@ -205,7 +205,7 @@ void TestWindowMover::moveWindowToDesktop()
     QCOMPARE(desktops.mac->windowServer().mouseLocation(), pointer);
     if (QTest::currentDataTag() == QByteArrayLiteral("already there")) {
         QCOMPARE(desktops.mac->journal(), QStringList());
-        QCOMPARE(desktops.finishedAt, 0);
+        QCOMPARE(desktops.clock().now(), 0);
     }
 }
 

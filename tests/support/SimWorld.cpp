@@ -7,6 +7,9 @@ std::unique_ptr<SimulatedMac> simulatedMac(const QByteArray &world)
     SimulatedMac::Opening opening = SimulatedMac::fromJson(world);
     if (!opening.mac)
         qFatal("test world does not load: %s", qPrintable(opening.error));
+    // Tests move time themselves, so that Macs of one test never advance each other's clocks.
+    if (VirtualClock *clock = opening.mac->virtualClock())
+        clock->setAutoAdvance(false);
     return std::move(opening.mac);
 }
 

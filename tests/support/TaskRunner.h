@@ -22,19 +22,22 @@ inline QCoro::Task<> keepResult(QCoro::Task<> task, std::optional<bool> &result)
 } // namespace detail
 
 // Runs a task to its end under the virtual clock: queued work first, then time jumps to the
-// next wake-up. A task that waits for nothing the clock knows fails the test instead of
-// hanging it.
+// next wake-up. Time stops where the task ended, so later effects stay pending. A task that
+// waits for nothing the clock knows fails the test instead of hanging it.
 template <typename T>
 T runToEnd(VirtualClock &clock, QCoro::Task<T> task)
 {
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
     std::optional<Stored> result;
+    const bool autoAdvanced = clock.autoAdvances();
+    clock.setAutoAdvance(false);
     auto driver = detail::keepResult(std::move(task), result);
     while (!result) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!result && !clock.advance())
             qFatal("runToEnd: the task waits, but nothing is pending on the clock");
     }
+    clock.setAutoAdvance(autoAdvanced);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
 }
