@@ -43,7 +43,7 @@ QCoro::Task<int> goCommand(Platform &platform, qint64 number)
     MissionControl missionControl(platform);
     DesktopSwitcher switcher(platform, missionControl);
     const qint64 start = platform.clock().now();
-    const bool switched = co_await switcher.switchToDesktop(number, 250);
+    const bool switched = co_await switcher.switchToDesktop(number, desktopSettleMs);
     const qint64 now = DesktopList(platform).currentDesktopNumber().value_or(-1);
     const double seconds = double(platform.clock().now() - start) / 1000.0;
     Console::print(QStringLiteral("go %1: %2 now %3 ")

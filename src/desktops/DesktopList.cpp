@@ -1,106 +1,45 @@
 #include "desktops/DesktopList.h"
 
+#include "desktops/TypedValues.h"
 #include "platform/Platform.h"
 
 #include <QHashFunctions>
-#include <QMetaType>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
 const QString dockDomain = QStringLiteral("com.apple.dock");
 const QString reorderKey = QStringLiteral("mru-spaces");
 
-bool isInteger(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isFloating(const QVariant &value)
-{
-    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
-}
-
-bool isUnsigned(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A space id: any number holding a whole value that fits an unsigned 64-bit id. A negative
-// or fractional number cannot name a space, so it counts as missing like a non-number.
+// A space id: a whole, non-negative number. Anything else cannot name a space and counts
+// as missing, like a value of another type.
 std::optional<quint64> spaceID(const QVariant &value)
 {
-    if (isInteger(value)) {
-        if (isUnsigned(value))
-            return value.toULongLong();
-        const qlonglong signedValue = value.toLongLong();
-        return signedValue >= 0 ? std::optional<quint64>(quint64(signedValue)) : std::nullopt;
-    }
-    if (isFloating(value)) {
-        const double number = value.toDouble();
-        // 2^64 itself is out of range; every double below it converts exactly.
-        if (number >= 0 && number < 18446744073709551616.0 && std::trunc(number) == number)
-            return quint64(number);
-    }
-    return std::nullopt;
+    const auto id = TypedValues::integer(value);
+    return id && *id >= 0 ? std::optional<quint64>(quint64(*id)) : std::nullopt;
 }
 
 // The "type" of a space: full-screen when its integer value is not 0; not a number counts
 // as missing, which is a regular desktop.
 bool isFullscreenType(const QVariant &value)
 {
-    if (isInteger(value))
-        return isUnsigned(value) ? value.toULongLong() != 0 : value.toLongLong() != 0;
-    if (isFloating(value))
-        return std::abs(value.toDouble()) >= 1; // the integer part (NaN gives false)
-    return false;
+    const auto type = TypedValues::number(value);
+    return type && std::abs(*type) >= 1;
 }
-
-QString textOrEmpty(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
-}
-
-bool isMap(const QVariant &value) { return value.typeId() == QMetaType::QVariantMap; }
-bool isList(const QVariant &value) { return value.typeId() == QMetaType::QVariantList; }
 
 // A list whose every entry is a map; none when the value is anything else.
 std::optional<QList<QVariantMap>> mapList(const QVariant &value)
 {
-    if (!isList(value))
+    const auto entries = TypedValues::list(value);
+    if (!entries)
         return std::nullopt;
     QList<QVariantMap> maps;
-    for (const QVariant &entry : value.toList()) {
-        if (!isMap(entry))
+    for (const QVariant &entry : *entries) {
+        const auto map = TypedValues::map(entry);
+        if (!map)
             return std::nullopt;
-        maps.append(entry.toMap());
+        maps.append(*map);
     }
     return maps;
 }
@@ -112,7 +51,7 @@ QList<SpaceRef> spacesOf(const QVariant &value)
         const auto id = spaceID(entry.value(DisplayKey::managedSpaceID));
         if (!id)
             continue;
-        spaces.append({*id, textOrEmpty(entry.value(DisplayKey::uuid)),
+        spaces.append({*id, TypedValues::text(entry.value(DisplayKey::uuid)).value_or(QString()),
                        isFullscreenType(entry.value(DisplayKey::type))});
     }
     return spaces;
@@ -121,11 +60,10 @@ QList<SpaceRef> spacesOf(const QVariant &value)
 DisplaySpaces displayOf(const QVariantMap &entry)
 {
     DisplaySpaces display;
-    display.displayID = textOrEmpty(entry.value(DisplayKey::displayIdentifier));
+    display.displayID = TypedValues::text(entry.value(DisplayKey::displayIdentifier)).value_or(QString());
     display.all = spacesOf(entry.value(DisplayKey::spaces));
-    const QVariant current = entry.value(DisplayKey::currentSpace);
-    if (isMap(current))
-        display.currentID = spaceID(current.toMap().value(DisplayKey::managedSpaceID)).value_or(0);
+    if (const auto current = TypedValues::map(entry.value(DisplayKey::currentSpace)))
+        display.currentID = spaceID(current->value(DisplayKey::managedSpaceID)).value_or(0);
     return display;
 }
 
@@ -218,11 +156,10 @@ std::optional<quint64> DesktopList::spaceForDesktop(qint64 number) const
 
 QList<quint64> DesktopList::spacesForWindow(quint32 windowID) const
 {
-    const QVariant value = m_platform.windowServer().spacesForWindows(allSpacesMask, {windowID});
+    const auto entries =
+        TypedValues::list(m_platform.windowServer().spacesForWindows(allSpacesMask, {windowID}));
     QList<quint64> ids;
-    if (!isList(value))
-        return ids;
-    for (const QVariant &entry : value.toList()) {
+    for (const QVariant &entry : entries.value_or(QVariantList())) {
         if (const auto id = spaceID(entry))
             ids.append(*id);
     }

@@ -7,6 +7,9 @@
 class MissionControl;
 class Platform;
 
+// What every caller of switchToDesktop waits for the desktop to settle after arriving.
+constexpr qint64 desktopSettleMs = 250;
+
 // One "move left/right a space" shortcut.
 struct SpaceHotkey {
     quint16 keyCode = 0;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr qint64 settleMs = 250;
 constexpr qint64 stepTimeoutMs = 3500;
 constexpr int maximumHops = 24;
 constexpr int maximumGrabAttempts = 4;
@@ -139,7 +138,7 @@ QCoro::Task<MoveResult> WindowMover::moveWindowToDesktop(WindowInfo window, qint
     const auto windowDesktop = DesktopList::desktopNumber(spaces.first(), display->all);
     if (!windowDesktop)
         co_return MoveFailure::cannotSwitch;
-    const bool switched = co_await m_switcher.switchToDesktop(*windowDesktop, settleMs);
+    const bool switched = co_await m_switcher.switchToDesktop(*windowDesktop, desktopSettleMs);
     if (!switched)
         co_return MoveFailure::cannotSwitch;
 
@@ -182,7 +181,7 @@ QCoro::Task<MoveResult> WindowMover::hopUntilOnSpace(WindowInfo window, quint64 
         if (!from || !to || !currentDesktop)
             co_return MoveFailure::cannotSwitch;
         if (current != desktops.activeSpace()) {
-            const bool switched = co_await m_switcher.switchToDesktop(*currentDesktop, settleMs);
+            const bool switched = co_await m_switcher.switchToDesktop(*currentDesktop, desktopSettleMs);
             if (!switched)
                 co_return MoveFailure::cannotSwitch;
         }

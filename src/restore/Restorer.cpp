@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr qint64 settleMs = 250;
 constexpr qint64 pollMs = 600;
 constexpr qint64 noWindowPauseMs = 1500;
 constexpr qint64 placementPauseMs = 1200;
@@ -180,7 +179,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     for (auto group = missing.cbegin(); group != missing.cend() && !cancelRequested; ++group) {
         const qint64 desktop = group.key();
         progress(name(desktop) + QStringLiteral(": switching…"));
-        if (!co_await m_switcher.switchToDesktop(desktop, settleMs)) {
+        if (!co_await m_switcher.switchToDesktop(desktop, desktopSettleMs)) {
             log(name(desktop) + QStringLiteral(": couldn't switch to desktop ")
                     + QString::number(desktop) + u'.',
                 true);
@@ -212,7 +211,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
         co_await checkPlacement(work, settings.moveMisplacedWindows);
     }
 
-    co_await m_switcher.switchToDesktop(onlyDesktop.value_or(startDesktop), settleMs);
+    co_await m_switcher.switchToDesktop(onlyDesktop.value_or(startDesktop), desktopSettleMs);
     if (cancelRequested)
         log(QStringLiteral("Cancelled."), false);
     if (m_report.isEmpty())
