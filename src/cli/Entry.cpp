@@ -10,8 +10,22 @@
 #include "restore/Restorer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace {
+
+// The menu-bar app shows an unreadable layout file in its menu; a command says so on standard
+// error and then works on the empty layout, as the app does.
+void warnAboutUnreadableLayout(const Store &store)
+{
+    const std::optional<QString> error = store.loadError();
+    if (!error)
+        return;
+    QString line = QStringLiteral("tovali: ") + *error;
+    if (QFileInfo::exists(store.backupURL()))
+        line += QStringLiteral(" A copy of the file is kept as ") + store.backupURL() + u'.';
+    Console::printError(line);
+}
 
 int runCommand(const Invocation &invocation, Platform &platform, Store &store)
 {
@@ -74,9 +88,10 @@ int runTovali(int argc, char *argv[])
         return 2;
     }
     Platform &platform = *choice.platform;
-    const qsizetype desktops = DesktopList(platform).desktopCount();
+    // Loading makes at least one desktop, also when the desktop list cannot be read.
     Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
-                                       desktops > 0 ? desktops : 1);
+                                       DesktopList(platform).desktopCount());
+    warnAboutUnreadableLayout(store);
     int status = runCommand(invocation, platform, store);
     // The simulated Mac keeps what the command did for the next run.
     if (const QString failure = platform.finishRun(); !failure.isEmpty()) {

@@ -105,6 +105,11 @@ QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
     return joinPath(platform.folders().applicationSupport(), QStringLiteral("Tovali/layout.json"));
 }
 
+QString Store::backupURL() const
+{
+    return backupPath(m_fileURL);
+}
+
 void Store::setDesktops(const QList<DesktopConfig> &desktops)
 {
     m_desktops = desktops;

@@ -34,6 +34,8 @@ public:
     void setSettings(const AppSettings &settings);
     std::optional<QString> loadError() const { return m_loadError; }
     QString fileURL() const { return m_fileURL; }
+    // Where an unreadable layout file is copied: layout.json gives layout.broken.json.
+    QString backupURL() const;
     bool isLoading() const { return m_loading; }
     bool hasPendingSave() const { return m_saveWork.isPending(); }
 

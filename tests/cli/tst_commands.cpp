@@ -1,6 +1,8 @@
 #include "cli/Invocation.h"
 #include "support/CommandRun.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -13,6 +15,8 @@ class CommandsTest : public QObject {
 private slots:
     void captureReplacesTheCapturedDesktopsOnly();
     void captureReportsALayoutItCannotSave();
+    void anUnreadableLayoutIsReportedAndKeptAside_data();
+    void anUnreadableLayoutIsReportedAndKeptAside();
     void go_data();
     void go();
     void aWorldThatDoesNotLoadStopsTheCommand_data();
@@ -131,6 +135,41 @@ void CommandsTest::captureReportsALayoutItCannotSave()
     QCOMPARE(result.err.count(u'\n'), 1);
     QVERIFY(result.err.endsWith(u'\n'));
     QCOMPARE(result.status, 1);
+}
+
+void CommandsTest::anUnreadableLayoutIsReportedAndKeptAside_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("overwrites");
+    QTest::newRow("restore") << QStringList{"--restore"} << false;
+    QTest::newRow("dump") << QStringList{"--dump"} << false;
+    QTest::newRow("capture") << QStringList{"--capture"} << true;
+}
+
+void CommandsTest::anUnreadableLayoutIsReportedAndKeptAside()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, overwrites);
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    const QByteArray broken = R"({"desktops": [{"name": 3}]})";
+    run.writeLayout(broken);
+    const QString backup = QFileInfo(run.layoutPath()).dir().filePath("layout.broken.json");
+
+    const CommandResult result = run.run(arguments);
+
+    QVERIFY2(result.err.startsWith("tovali: Couldn't read layout.json: "), qPrintable(result.err));
+    QVERIFY2(result.err.endsWith(" A copy of the file is kept as " + backup + ".\n"),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.status, 0);
+    QFile copy(backup);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), broken);
+    if (overwrites)
+        QCOMPARE(itemsByDesktop(run.layout()).size(), 3);
+    else
+        QCOMPARE(run.layoutBytes(), broken);
 }
 
 void CommandsTest::go_data()
