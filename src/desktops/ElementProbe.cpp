@@ -4,9 +4,7 @@
 
 #include <QMutexLocker>
 
-#include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace {
 constexpr quint64 probedElementIDs = 2000;
@@ -25,14 +23,13 @@ Accessibility &ElementProbe::accessibility()
 
 QHash<quint32, AXElement> ElementProbe::windowElements(qint32 pid,
                                                        const std::optional<RunningApplication> &app,
-                                                       qsizetype expected,
-                                                       const std::optional<QSet<quint32>> &wanted)
+                                                       qsizetype expected)
 {
     auto elements = listedWindows(pid);
     if (!elements)
         return {};
     if (elements->size() < expected)
-        probe(pid, app, *elements, expected, wanted);
+        probe(pid, app, *elements, expected);
     return *elements;
 }
 
@@ -44,13 +41,12 @@ AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApp
         return {};
     if (const auto listed = elements->constFind(windowID); listed != elements->constEnd())
         return *listed;
-    if (const auto elementID = recall(pid, app).elementIDs.value(windowID, probedElementIDs);
-        elementID < probedElementIDs) {
-        if (const AXElement element = elementBehindToken(pid, elementID); isStillWindow(element, windowID))
+    if (const auto elementID = rememberedElementID(pid, app, windowID)) {
+        if (const AXElement element = elementBehindToken(pid, *elementID); windowOf(element) == windowID)
             return element;
     }
     // Every element id is asked: the count of windows is never reached.
-    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max(), std::nullopt);
+    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max());
     return elements->value(windowID);
 }
 
@@ -80,98 +76,54 @@ AXElement ElementProbe::elementBehindToken(qint32 pid, quint64 elementID)
     return accessibility().elementFromRemoteToken(remoteElementToken(pid, elementID));
 }
 
-std::optional<ElementProbe::FoundWindow> ElementProbe::windowOf(AXElement element)
+std::optional<quint32> ElementProbe::windowOf(AXElement element)
 {
     if (!element)
         return std::nullopt;
     const auto role = accessibility().copyAttribute(element, AX::role).as<QString>();
     if (!role || *role != AX::windowRole)
         return std::nullopt;
-    const auto id = accessibility().windowID(element).id();
-    if (!id)
-        return std::nullopt;
-    return FoundWindow{*id, element};
-}
-
-bool ElementProbe::isStillWindow(AXElement element, quint32 windowID)
-{
-    return element && accessibility().windowID(element).id() == windowID;
+    return accessibility().windowID(element).id();
 }
 
 void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &app,
-                         QHash<quint32, AXElement> &elements, qsizetype expected,
-                         const std::optional<QSet<quint32>> &wanted)
+                         QHash<quint32, AXElement> &elements, qsizetype expected)
 {
-    ProcessMemo memo = recall(pid, app);
-    const QList<quint32> listedIDs = elements.keys();
-    const QSet<quint32> listed(listedIDs.begin(), listedIDs.end());
-
-    // The remembered ids first, in the order a full probe would meet them.
-    QList<std::pair<quint64, quint32>> remembered;
-    for (auto it = memo.elementIDs.cbegin(); it != memo.elementIDs.cend(); ++it) {
-        if (!listed.contains(it.key()))
-            remembered.append({it.value(), it.key()});
-    }
-    std::sort(remembered.begin(), remembered.end());
-
-    QSet<quint64> asked;
-    bool rememberedStillAnswer = true;
-    for (const auto &[elementID, windowID] : remembered) {
-        if (elements.size() >= expected)
-            break;
-        asked.insert(elementID);
+    QHash<quint32, quint64> found;
+    for (quint64 elementID = 0; elementID < probedElementIDs && elements.size() < expected; ++elementID) {
         const AXElement element = elementBehindToken(pid, elementID);
-        if (isStillWindow(element, windowID)) {
-            elements.insert(windowID, element);
-            continue;
-        }
-        // The id now names something else: take it as a probe would.
-        rememberedStillAnswer = false;
-        memo.elementIDs.remove(windowID);
-        if (const auto found = windowOf(element)) {
-            elements.insert(found->windowID, found->element);
-            memo.elementIDs.insert(found->windowID, elementID);
+        if (const auto windowID = windowOf(element)) {
+            elements.insert(*windowID, element);
+            found.insert(*windowID, elementID);
         }
     }
-
-    const std::optional<ProcessMemo::CompletedProbe> inputs =
-        wanted ? std::optional(ProcessMemo::CompletedProbe{listed, *wanted}) : std::nullopt;
-    if (!rememberedStillAnswer)
-        memo.completed.reset();
-    const bool nothingNewToFind = inputs && memo.completed == inputs;
-    if (elements.size() < expected && !nothingNewToFind) {
-        bool reachedExpected = false;
-        for (quint64 elementID = 0; elementID < probedElementIDs && !reachedExpected; ++elementID) {
-            if (asked.contains(elementID))
-                continue;
-            if (const auto found = windowOf(elementBehindToken(pid, elementID))) {
-                elements.insert(found->windowID, found->element);
-                memo.elementIDs.insert(found->windowID, elementID);
-                reachedExpected = elements.size() >= expected;
-            }
-        }
-        memo.completed = reachedExpected ? std::nullopt : inputs;
-    }
-    keep(pid, app, std::move(memo));
+    remember(pid, app, found);
 }
 
-ElementProbe::ProcessMemo ElementProbe::recall(qint32 pid, const std::optional<RunningApplication> &app)
+std::optional<quint64> ElementProbe::rememberedElementID(qint32 pid, const std::optional<RunningApplication> &app,
+                                                         quint32 windowID)
 {
     if (!app)
-        return {};
+        return std::nullopt;
     QMutexLocker lock(&m_mutex);
-    const auto it = m_memo.constFind(pid);
+    const auto memo = m_memo.constFind(pid);
     // The pid of a process that is gone may come back with another application.
-    if (it == m_memo.constEnd() || it->bundleID != app->bundleID)
-        return {app->bundleID, {}, {}};
-    return *it;
+    if (memo == m_memo.constEnd() || memo->bundleID != app->bundleID)
+        return std::nullopt;
+    const auto elementID = memo->elementIDs.constFind(windowID);
+    if (elementID == memo->elementIDs.constEnd())
+        return std::nullopt;
+    return *elementID;
 }
 
-void ElementProbe::keep(qint32 pid, const std::optional<RunningApplication> &app, ProcessMemo memo)
+void ElementProbe::remember(qint32 pid, const std::optional<RunningApplication> &app,
+                           const QHash<quint32, quint64> &found)
 {
+    if (!app)
+        return;
     QMutexLocker lock(&m_mutex);
-    if (app)
-        m_memo.insert(pid, std::move(memo));
-    else
-        m_memo.remove(pid);
+    ProcessMemo &memo = m_memo[pid];
+    if (memo.bundleID != app->bundleID)
+        memo = {app->bundleID, {}};
+    memo.elementIDs.insert(found);
 }

@@ -126,11 +126,7 @@ QList<WindowInfo> WindowScanner::scanWindows(const std::optional<QSet<qint32>> &
     // One task per application on the worker threads; each fills its own slot.
     QMutex slotLock;
     QtConcurrent::blockingMap(apps, [&](ScannedApp &scanned) {
-        QSet<quint32> wanted;
-        for (const ListedWindow &window : scanned.windows)
-            wanted.insert(window.id);
-        auto elements =
-            m_elements.windowElements(scanned.app.pid, scanned.app, scanned.windows.size(), wanted);
+        auto elements = m_elements.windowElements(scanned.app.pid, scanned.app, scanned.windows.size());
         QMutexLocker lock(&slotLock);
         scanned.elements = std::move(elements);
     });

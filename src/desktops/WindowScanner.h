@@ -11,8 +11,8 @@ class Platform;
 
 // Lists the user's application windows on every desktop, joining the window server's list
 // with what accessibility says of each window. Keep one scanner for a run: it remembers
-// which element ids answered for which windows of a living process, which spares later
-// scans the probing.
+// which element ids answered for which windows of a living process, which spares the
+// look-ups of single windows most of their probing.
 class WindowScanner {
 public:
     explicit WindowScanner(Platform &platform);

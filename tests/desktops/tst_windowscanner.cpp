@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <limits>
@@ -65,6 +66,17 @@ void setWhere(QJsonObject &world, const QString &list, const QString &match, con
         entries[i] = entry;
     }
     world.insert(list, entries);
+}
+
+// The world with its display showing desktop `space`.
+QJsonObject onDesktop(QJsonObject world, int space)
+{
+    QJsonArray displays = world.value(QStringLiteral("displays")).toArray();
+    QJsonObject display = displays.first().toObject();
+    display.insert(QStringLiteral("current"), space);
+    displays[0] = display;
+    world.insert(QStringLiteral("displays"), displays);
+    return world;
 }
 
 QByteArray bytes(const QJsonObject &world)
@@ -167,10 +179,10 @@ private slots:
     void applicationThatCannotAnswer();
     void onlyProcesses();
     void probesOnlyWhenTheListIsShort();
-    void repeatScanAsksRememberedIDsOnly();
-    void windowWithoutElementIsNotProbedAgain();
+    void scanTeachesTheLookUpOfOneWindow();
     void changedWorldScansLikeAFreshScanner_data();
     void changedWorldScansLikeAFreshScanner();
+    void rememberedScansMatchFreshOnesOnRandomWorlds();
     void windowLookups();
 };
 
@@ -351,113 +363,167 @@ void TestWindowScanner::probesOnlyWhenTheListIsShort()
     QCOMPARE(everything.mac->callCounts().value("elementFromRemoteToken"), 0);
 }
 
-void TestWindowScanner::repeatScanAsksRememberedIDsOnly()
+void TestWindowScanner::scanTeachesTheLookUpOfOneWindow()
 {
-    SimDesktops desktops(worldWithWindows(R"([
+    const char *windows = R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
-        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
-        {"id": 20, "pid": 102, "title": "Beta here"}
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500}
+    ])";
+    SwappablePlatform platform(worldWithWindows(windows));
+    WindowScanner scanner(platform);
+    QCOMPARE(scanner.scanWindows().size(), 3);
+    WindowInfo two;
+    two.id = 11;
+    two.pid = 101;
+
+    platform.mac->resetCallCounts();
+    QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
+    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1);
+
+    // The remembered id now answers for another window: the full probe finds the right one.
+    platform.mac = simulatedMac(worldWithWindows(R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 1500},
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 900}
     ])"));
-    const QStringList first = described(desktops.scanner.scanWindows());
-    desktops.mac->resetCallCounts();
-
-    const QStringList second = described(desktops.scanner.scanWindows());
-
-    QCOMPARE(second, first);
-    QCOMPARE(second.size(), 4);
-    // The floor: one window list, per app its element and list (and one id per listed
-    // window), per window one space query and three reads; plus one token and its window id
-    // for each of the two windows on other desktops.
-    const QMap<QString, int> calls = desktops.mac->callCounts();
-    QCOMPARE(calls.value("windowList"), 1);
-    QCOMPARE(calls.value("applicationElement"), 2);
-    QCOMPARE(calls.value("spacesForWindows"), 4);
-    QCOMPARE(calls.value("elementFromRemoteToken"), 2);
-    QCOMPARE(calls.value("windowID"), 2 + 2);
-    QCOMPARE(calls.value("copyAttribute"), 2 + 4 * 3);
-}
-
-void TestWindowScanner::windowWithoutElementIsNotProbedAgain()
-{
-    SimDesktops desktops(worldWithWindows(R"([
-        {"id": 10, "pid": 101, "title": "Here"},
-        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 40},
-        {"id": 12, "pid": 101, "title": "Unreachable", "spaces": [3], "ax": false}
-    ])"));
-    QCOMPARE(titles(desktops.scanner.scanWindows()), (QStringList{"Here", "Two"}));
-    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 2000);
-    desktops.mac->resetCallCounts();
-
-    QCOMPARE(titles(desktops.scanner.scanWindows()), (QStringList{"Here", "Two"}));
-    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 1);
+    QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
+    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1 + 2000);
 }
 
 void TestWindowScanner::changedWorldScansLikeAFreshScanner_data()
 {
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QByteArrayList>("worlds");
 
-    const char *start = R"([
+    const QByteArray start = worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
         {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "ax": false}
-    ])";
-    QTest::newRow("window on another desktop closed") << QByteArray(start) << QByteArray(R"([
+    ])");
+    QTest::newRow("window on another desktop closed") << QByteArrayList{start, worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
         {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "ax": false}
-    ])");
-    QTest::newRow("new window below the remembered ids") << QByteArray(start) << QByteArray(R"([
+    ])")};
+    QTest::newRow("new window below the remembered ids") << QByteArrayList{start, worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
         {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "ax": false},
         {"id": 14, "pid": 101, "title": "New", "spaces": [2], "axElement": 5}
-    ])");
-    QTest::newRow("element ids handed to other windows") << QByteArray(start) << QByteArray(R"([
+    ])")};
+    QTest::newRow("element ids handed to other windows") << QByteArrayList{start, worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 1500},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 900},
         {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "ax": false}
-    ])");
-    QTest::newRow("window without element replaced elsewhere") << QByteArray(start) << QByteArray(R"([
+    ])")};
+    QTest::newRow("window without element replaced elsewhere") << QByteArrayList{start, worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
         {"id": 14, "pid": 101, "title": "New", "spaces": [2], "axElement": 5}
-    ])");
-    QTest::newRow("window came to the current desktop") << QByteArray(start) << QByteArray(R"([
+    ])")};
+    QTest::newRow("window without element gained one") << QByteArrayList{start, worldWithWindows(R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
+        {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "axElement": 1700}
+    ])")};
+    QTest::newRow("window came to the current desktop") << QByteArrayList{start, worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 1},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [1], "axElement": 900},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500},
         {"id": 13, "pid": 101, "title": "Lost", "spaces": [3], "ax": false}
-    ])");
-    QTest::newRow("pid now another application") << QByteArray(start) << QByteArray(R"([
+    ])")};
+    QJsonObject otherApplication = worldObject(R"([
         {"id": 20, "pid": 101, "title": "Beta here", "axElement": 1},
         {"id": 21, "pid": 101, "title": "Beta far", "spaces": [2], "axElement": 700}
     ])");
+    setWhere(otherApplication, QStringLiteral("processes"), QStringLiteral("pid"), 101, QStringLiteral("bundleID"),
+             QStringLiteral("com.example.beta"));
+    QTest::newRow("pid now another application") << QByteArrayList{start, bytes(otherApplication)};
+
+    // A small window the probe counts; a window opened here gets the lowest free element id,
+    // and leaving the desktop takes it out of the application's list.
+    const char *beforeOpening = R"([
+        {"id": 10, "pid": 101, "title": "Here", "spaces": [1], "axElement": 17},
+        {"id": 11, "pid": 101, "title": "Palette", "spaces": [2], "bounds": [0, 0, 50, 50], "axElement": 20},
+        {"id": 12, "pid": 101, "title": "Far", "spaces": [2], "axElement": 25}
+    ])";
+    const char *afterOpening = R"([
+        {"id": 10, "pid": 101, "title": "Here", "spaces": [1], "axElement": 17},
+        {"id": 11, "pid": 101, "title": "Palette", "spaces": [2], "bounds": [0, 0, 50, 50], "axElement": 20},
+        {"id": 12, "pid": 101, "title": "Far", "spaces": [2], "axElement": 25},
+        {"id": 13, "pid": 101, "title": "Opened", "spaces": [1], "axElement": 1}
+    ])";
+    QTest::newRow("window opened, then another desktop")
+        << QByteArrayList{worldWithWindows(beforeOpening), worldWithWindows(afterOpening),
+                          bytes(onDesktop(worldObject(afterOpening), 2))};
 }
 
 void TestWindowScanner::changedWorldScansLikeAFreshScanner()
 {
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
-    QJsonObject afterObject = worldObject(after.constData());
-    if (QTest::currentDataTag() == QByteArrayLiteral("pid now another application"))
-        setWhere(afterObject, QStringLiteral("processes"), QStringLiteral("pid"), 101,
-                 QStringLiteral("bundleID"), QStringLiteral("com.example.beta"));
-    const QByteArray afterWorld = bytes(afterObject);
-    SwappablePlatform platform(worldWithWindows(before.constData()));
+    QFETCH(QByteArrayList, worlds);
+    SwappablePlatform platform(worlds.first());
     WindowScanner remembering(platform);
-    remembering.scanWindows();
 
-    platform.mac = simulatedMac(afterWorld);
-    const QStringList remembered = described(remembering.scanWindows());
+    for (const QByteArray &world : worlds) {
+        platform.mac = simulatedMac(world);
+        const QStringList remembered = described(remembering.scanWindows());
+        SimDesktops fresh(world);
+        QCOMPARE(remembered, described(fresh.scanner.scanWindows()));
+    }
+}
 
-    SimDesktops fresh(afterWorld);
-    QCOMPARE(remembered, described(fresh.scanner.scanWindows()));
+// Random worlds scanned one after the other by one scanner, each compared with a scanner that
+// has never seen anything.
+void TestWindowScanner::rememberedScansMatchFreshOnesOnRandomWorlds()
+{
+    QRandomGenerator random(20261216);
+    const QList<int> elementIDs{1, 2, 3, 5, 8, 40, 900};
+    const auto randomWorld = [&] {
+        QJsonArray windows;
+        const int count = random.bounded(6);
+        for (int w = 0; w < count; ++w) {
+            const int space = 1 + random.bounded(3);
+            QJsonObject window{{"id", 10 + w},
+                               {"pid", random.bounded(4) == 0 ? 102 : 101},
+                               {"title", QStringLiteral("W%1").arg(w)},
+                               {"spaces", QJsonArray{space}},
+                               {"axElement", elementIDs[random.bounded(elementIDs.size())]}};
+            if (random.bounded(3) == 0)
+                window.insert("bounds", QJsonArray{0, 0, 50, 50});
+            if (random.bounded(6) == 0)
+                window.insert("ax", false);
+            if (random.bounded(3) == 0)
+                window.insert("name", QStringLiteral("N%1").arg(w));
+            windows.append(window);
+        }
+        QJsonObject world = baseWorld();
+        world.insert(QStringLiteral("windows"), windows);
+        return bytes(onDesktop(world, 1 + random.bounded(3)));
+    };
+
+    for (int run = 0; run < 60; ++run) {
+        SwappablePlatform platform(randomWorld());
+        WindowScanner remembering(platform);
+        for (int step = 0; step < 3; ++step) {
+            const QByteArray world = randomWorld();
+            platform.mac = simulatedMac(world);
+            SimDesktops fresh(world);
+            const std::optional<QSet<qint32>> only =
+                random.bounded(3) == 0 ? std::optional(QSet<qint32>{101}) : std::nullopt;
+            QCOMPARE(described(remembering.scanWindows(only)), described(fresh.scanner.scanWindows(only)));
+            for (quint32 id = 10; id < 16; ++id) {
+                WindowInfo window;
+                window.id = id;
+                window.pid = 101;
+                QCOMPARE(remembering.liveTitle(window), fresh.scanner.liveTitle(window));
+            }
+        }
+    }
 }
 
 void TestWindowScanner::windowLookups()
