@@ -58,6 +58,7 @@ private slots:
     void pickDesktop();
     void dragWindow_data();
     void dragWindow();
+    void dragGestureEventsAndPauses();
 };
 
 void TestMissionControl::findsItsPartsInTheDock()
@@ -228,6 +229,53 @@ void TestMissionControl::dragWindow()
     QCOMPARE(desktops.journal(QStringLiteral("mouse up")).size(), moved ? 1 : 0);
     QCOMPARE(desktops.mac->windowServer().mouseLocation(), pointer);
     QVERIFY(!isOpen(desktops));
+}
+
+void TestMissionControl::dragGestureEventsAndPauses()
+{
+    auto mac = simulatedMac(world(3, {"Notes"}, {{"closeMs", 280}}));
+    VirtualClock &clock = *mac->virtualClock();
+    RecordingPlatform platform(*mac);
+    MissionControl missionControl(platform);
+    // Already open: the gesture starts at once.
+    QVERIFY(runToEnd(clock, missionControl.openMissionControl()));
+    Accessibility &accessibility = mac->accessibility();
+    const AXElement dock = missionControl.dockElement(1.0);
+    const auto childrenOf = [&](const QString &identifier) {
+        return accessibility.copyAttribute(missionControl.findElement(dock, identifier), AX::children)
+            .as<QList<AXElement>>()
+            .value_or(QList<AXElement>());
+    };
+    const QPointF from = missionControl.elementFrame(childrenOf("mc.windows").value(0))->center();
+    const QPointF to = missionControl.elementFrame(childrenOf("mc.spaces.list").value(2))->center();
+    const QPointF saved = *mac->windowServer().mouseLocation();
+    const qint64 start = clock.now();
+
+    QVERIFY(runToEnd(clock, missionControl.dragWindowInMissionControl(QStringLiteral("Notes"), 2)));
+
+    using Kind = PostedEvent::Kind;
+    QList<PostedEvent> expected{{0, Kind::mouseMoved, from}, {150, Kind::mouseDown, from}};
+    qint64 at = 350;
+    // Thirty steps to a point 30 below the target, a rest, fifteen steps onto it, a rest.
+    const QPointF below(to.x(), to.y() + 30);
+    for (int k = 1; k <= 30; ++k, at += 16)
+        expected.append({at, Kind::mouseDragged, from + (below - from) * k / 30});
+    at += 500;
+    for (int m = 1; m <= 15; ++m, at += 16)
+        expected.append({at, Kind::mouseDragged, below + (to - below) * m / 15});
+    at += 400;
+    expected.append({at, Kind::mouseUp, to});
+    at += 500;
+    expected.append({at, Kind::keyDown, {}, 53});
+    expected.append({at, Kind::keyUp, {}, 53});
+    // Closed 280 later, seen at the next look, then a rest of 300 before the pointer goes back.
+    expected.append({at + 300 + 300, Kind::mouseMoved, saved});
+    QList<PostedEvent> events = platform.events();
+    for (PostedEvent &event : events)
+        event.at -= start;
+    QCOMPARE(events, expected);
+    QCOMPARE(mac->journal().filter(QStringLiteral("move ")),
+             QStringList{"move 10 com.example.alpha “Notes” from space 1 to space 3"});
 }
 
 QTEST_GUILESS_MAIN(TestMissionControl)

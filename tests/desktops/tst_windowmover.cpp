@@ -83,6 +83,81 @@ QList<quint64> windowSpaces(SimDesktops &desktops, quint32 id)
 
 constexpr int success = -1;
 
+using Kind = PostedEvent::Kind;
+
+// One grab attempt from `at`: pointer to P, press, and the small drag to the right. Returns
+// when the window is looked at again.
+qint64 appendGrab(QList<PostedEvent> &events, qint64 at, QPointF grab)
+{
+    events.append({at, Kind::mouseMoved, grab});
+    events.append({at + 120, Kind::mouseDown, grab});
+    for (int step = 1; step <= 10; ++step)
+        events.append({at + 320 + 25 * (step - 1), Kind::mouseDragged, {grab.x() + 2 * step, grab.y()}});
+    return at + 320 + 25 * 10 + 100;
+}
+
+// The simulated Mac's accessibility, except that the element under a point of the given
+// columns carries the role the table names; its "AXWindow" stays that of the real element.
+class RolesByColumn : public Accessibility {
+public:
+    RolesByColumn(Accessibility &real, QHash<int, QString> roles)
+        : m_real(real)
+        , m_roles(std::move(roles))
+    {
+    }
+
+    bool isProcessTrusted() override { return m_real.isProcessTrusted(); }
+    void promptForTrust() override { m_real.promptForTrust(); }
+    AXElement applicationElement(qint32 pid) override { return m_real.applicationElement(pid); }
+    AXElement systemWideElement() override { return m_real.systemWideElement(); }
+    void setMessagingTimeout(AXElement element, double seconds) override { m_real.setMessagingTimeout(element, seconds); }
+    AXResult copyAttribute(AXElement element, const QString &attribute) override
+    {
+        const qsizetype stand = qsizetype(element.handle()) - standInBase;
+        if (stand < 0 || stand >= m_standIns.size())
+            return m_real.copyAttribute(element, attribute);
+        if (attribute == AX::role)
+            return {AXCode::success, m_standIns[stand].second};
+        return m_real.copyAttribute(m_standIns[stand].first, attribute);
+    }
+    int setAttribute(AXElement element, const QString &attribute, const AXValue &value) override
+    {
+        return m_real.setAttribute(element, attribute, value);
+    }
+    int performAction(AXElement element, const QString &action) override { return m_real.performAction(element, action); }
+    AXResult elementAtPosition(AXElement systemWide, float x, float y) override
+    {
+        const AXResult hit = m_real.elementAtPosition(systemWide, x, y);
+        const auto element = hit.as<AXElement>();
+        if (!element || !m_roles.contains(int(x)))
+            return hit;
+        m_standIns.append({*element, m_roles.value(int(x))});
+        return {AXCode::success, AXElement(quint64(standInBase + m_standIns.size() - 1))};
+    }
+    AXWindowIDResult windowID(AXElement element) override { return m_real.windowID(element); }
+    AXElement elementFromRemoteToken(const QByteArray &token) override { return m_real.elementFromRemoteToken(token); }
+
+private:
+    static constexpr qsizetype standInBase = 1'000'000;
+    Accessibility &m_real;
+    QHash<int, QString> m_roles;
+    // The real element behind each stand-in, and its role.
+    QList<std::pair<AXElement, QString>> m_standIns;
+};
+
+class PlatformWithRoles : public RecordingPlatform {
+public:
+    PlatformWithRoles(SimulatedMac &mac, QHash<int, QString> roles)
+        : RecordingPlatform(mac)
+        , m_roles(mac.accessibility(), std::move(roles))
+    {
+    }
+    Accessibility &accessibility() override { return m_roles; }
+
+private:
+    RolesByColumn m_roles;
+};
+
 } // namespace
 
 class TestWindowMover : public QObject {
@@ -97,6 +172,9 @@ private slots:
     void spreadsNinePointsToFive();
     void triesAtMostFourPointsReleasingEach();
     void printsHopLines();
+    void hopEventsAndPauses_data();
+    void hopEventsAndPauses();
+    void grabPointsPreferSomeRolesAndSkipOthers();
 };
 
 void TestWindowMover::failureMessages_data()
@@ -280,6 +358,76 @@ void TestWindowMover::printsHopLines()
     QCOMPARE(lines, (QStringList{"hop attempt 0 grab=(640.5, 112.0) held=true front=Alpha",
                                  "step right=true key=124 flags=a40000 from space 1",
                                  "after hop switched=true winSpaces=[2]"}));
+}
+
+void TestWindowMover::hopEventsAndPauses_data()
+{
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<QList<PostedEvent>>("expected");
+    QTest::addColumn<MoveResult>("result");
+
+    // Held at the first point; the switch lands 310 after the key, seen at the next 25 ms look.
+    QList<PostedEvent> held;
+    const QPointF grab(640, 112);
+    const qint64 looked = appendGrab(held, 400, grab);
+    held.append({looked, Kind::keyDown, {}, 124});
+    held.append({looked, Kind::keyUp, {}, 124});
+    held.append({looked + 325 + 450, Kind::mouseUp, {grab.x() + 20, grab.y()}});
+    QTest::newRow("held and carried") << world(2, 1, {}, {{"switchMs", 310}}) << held << MoveResult();
+
+    // Never held: each attempt lets go, raises the window again and rests 600 in all.
+    QList<PostedEvent> slipped;
+    qint64 at = 400;
+    for (const QPointF point : {QPointF(340, 112), QPointF(268, 112), QPointF(196, 112), QPointF(304, 106)}) {
+        const qint64 released = appendGrab(slipped, at, point);
+        slipped.append({released, Kind::mouseUp, {point.x() + 20, point.y()}});
+        at = released + 600;
+    }
+    QTest::newRow("never held")
+        << world(2, 1, {{"bounds", QJsonArray{100, 100, 300, 200}}, {"followsDrag", false}}) << slipped
+        << MoveResult(MoveFailure::didNotFollow);
+}
+
+void TestWindowMover::hopEventsAndPauses()
+{
+    QFETCH(QByteArray, world);
+    QFETCH(QList<PostedEvent>, expected);
+    QFETCH(MoveResult, result);
+    auto mac = simulatedMac(world);
+    RecordingPlatform platform(*mac);
+    WindowScanner scanner(platform);
+    MissionControl missionControl(platform);
+    DesktopSwitcher switcher(platform, missionControl);
+    WindowMover mover(platform, scanner, switcher, missionControl);
+    const WindowInfo window = scanner.scanWindows().value(0);
+
+    StdoutCapture capture;
+    QCOMPARE(runToEnd(*mac->virtualClock(), mover.hopWindow(window, true)), result);
+    capture.lines();
+
+    QCOMPARE(platform.events(), expected);
+}
+
+void TestWindowMover::grabPointsPreferSomeRolesAndSkipOthers()
+{
+    auto mac = simulatedMac(world(1, 1, {{"bounds", QJsonArray{100, 100, 300, 200}}}));
+    // Columns from the right end: 340 skipped, 304 and 232 neither preferred nor skipped,
+    // 268 and 196 preferred.
+    PlatformWithRoles platform(*mac, {{340, QStringLiteral("AXStaticText")},
+                                      {304, QStringLiteral("AXSplitGroup")},
+                                      {268, QStringLiteral("AXToolbar")},
+                                      {232, QStringLiteral("AXScrollArea")},
+                                      {196, QStringLiteral("AXGroup")}});
+    WindowScanner scanner(platform);
+    MissionControl missionControl(platform);
+    DesktopSwitcher switcher(platform, missionControl);
+    WindowMover mover(platform, scanner, switcher, missionControl);
+
+    const QList<QPointF> points = mover.titleBarGrabPoints(10, QRectF(100, 100, 300, 200));
+
+    // Preferred (268, 112), (196, 112), (268, 106), (196, 106), then the others (304, 112),
+    // (232, 112), (304, 106), (232, 106): eight, of which every second is kept.
+    QCOMPARE(points, (QList<QPointF>{{268, 112}, {268, 106}, {304, 112}, {304, 106}}));
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,8 @@
 #include "platform/sim/SimulatedMac.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPointF>
 
 #include <memory>
 
@@ -16,3 +18,44 @@ std::unique_ptr<SimulatedMac> simulatedMac(const QByteArray &world);
 void runFor(SimulatedMac &mac, qint64 ms);
 // Runs the Mac's virtual clock until nothing is pending.
 void runUntilIdle(SimulatedMac &mac);
+
+// One synthetic input event and the clock's time when it was posted. Mouse events carry a
+// point, key events a key code (and down for the key's press).
+struct PostedEvent {
+    enum class Kind { mouseMoved, mouseDown, mouseDragged, mouseUp, keyDown, keyUp };
+    qint64 at = 0;
+    Kind kind = Kind::mouseMoved;
+    QPointF point;
+    quint16 keyCode = 0;
+
+    // Points compare the way QPointF does, with room for rounding.
+    friend bool operator==(const PostedEvent &, const PostedEvent &) = default;
+};
+char *toString(const PostedEvent &event);
+
+// A simulated Mac seen through a platform that notes every synthetic input event posted
+// through it, so a test can check a gesture's exact events and pauses.
+class RecordingPlatform : public Platform {
+public:
+    explicit RecordingPlatform(SimulatedMac &mac);
+    ~RecordingPlatform() override;
+
+    // The events posted so far, oldest first.
+    QList<PostedEvent> events() const;
+
+    Clock &clock() override { return m_mac.clock(); }
+    Accessibility &accessibility() override { return m_mac.accessibility(); }
+    WindowServer &windowServer() override;
+    Preferences &preferences() override { return m_mac.preferences(); }
+    Workspace &workspace() override { return m_mac.workspace(); }
+    Processes &processes() override { return m_mac.processes(); }
+    SystemLog &systemLog() override { return m_mac.systemLog(); }
+    Folders &folders() override { return m_mac.folders(); }
+    LoginItem &loginItem() override { return m_mac.loginItem(); }
+    Screens &screens() override { return m_mac.screens(); }
+
+private:
+    class Recorder;
+    SimulatedMac &m_mac;
+    std::unique_ptr<Recorder> m_recorder;
+};
