@@ -16,8 +16,7 @@ const QString reorderKey = QStringLiteral("mru-spaces");
 // as missing, like a value of another type.
 std::optional<quint64> spaceID(const QVariant &value)
 {
-    const auto id = TypedValues::integer(value);
-    return id && *id >= 0 ? std::optional<quint64>(quint64(*id)) : std::nullopt;
+    return TypedValues::unsignedInteger(value);
 }
 
 // The "type" of a space: full-screen when its integer value is not 0; not a number counts

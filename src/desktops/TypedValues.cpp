@@ -62,6 +62,16 @@ std::optional<qint64> integer(const QVariant &value)
     return std::nullopt;
 }
 
+std::optional<quint64> unsignedInteger(const QVariant &value)
+{
+    if (isUnsignedIntegral(value.typeId()))
+        return value.toULongLong();
+    const auto signedValue = integer(value);
+    if (signedValue && *signedValue >= 0)
+        return quint64(*signedValue);
+    return std::nullopt;
+}
+
 std::optional<double> number(const QVariant &value)
 {
     const int type = value.typeId();

@@ -15,6 +15,8 @@ namespace TypedValues {
 // An integer: any integral type, or a floating number holding a whole value (a number is
 // one type there, whatever its storage). Booleans and texts are not integers.
 std::optional<qint64> integer(const QVariant &value);
+// A non-negative integer, up to the whole unsigned 64-bit range of unsigned types.
+std::optional<quint64> unsignedInteger(const QVariant &value);
 // Any integral or floating number.
 std::optional<double> number(const QVariant &value);
 std::optional<QString> text(const QVariant &value);

@@ -160,13 +160,17 @@ void TestDesktopList::acceptsEveryNumberTypeAndNothingElse()
         space(true),
         space(QStringLiteral("6")),
         space(QVariant::fromValue(QList<int>{7})),
+        space(QVariant::fromValue(Q_UINT64_C(0xFFFFFFFFFFFFFFF0))),
     };
     platform.server.displaySpaces = QVariantList{display(
         QStringLiteral("Main"), spaces, currentSpace(QVariant::fromValue(qulonglong(3))))};
 
     const DesktopList list(platform);
     const DisplaySpaces expected{
-        "Main", {{1, "", false}, {2, "", true}, {3, "", false}, {4, "", true}, {5, "U5", false}}, 3};
+        "Main",
+        {{1, "", false}, {2, "", true}, {3, "", false}, {4, "", true}, {5, "U5", false},
+         {Q_UINT64_C(0xFFFFFFFFFFFFFFF0), "", false}},
+        3};
     QCOMPARE(list.allDisplaySpaces(), QList<DisplaySpaces>{expected});
     QCOMPARE(list.currentDesktopNumber(), 2);
 }
