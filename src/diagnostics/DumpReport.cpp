@@ -46,11 +46,12 @@ void printDisplays(const DesktopList &desktops)
 {
     for (const DisplaySpaces &display : desktops.allDisplaySpaces()) {
         const qsizetype regular = DesktopList::regularDesktops(display).size();
-        Console::print(QStringLiteral("Display %1: %2 desktops, %3 full-screen, current space %4")
-                           .arg(display.displayID)
-                           .arg(regular)
-                           .arg(display.all.size() - regular)
-                           .arg(display.currentID));
+        // Joined piece by piece: a display id may itself hold "%2" and the like.
+        Console::print(QStringLiteral("Display ") + display.displayID + QStringLiteral(": ")
+                       + QString::number(regular) + QStringLiteral(" desktops, ")
+                       + QString::number(display.all.size() - regular)
+                       + QStringLiteral(" full-screen, current space ")
+                       + QString::number(display.currentID));
     }
 }
 

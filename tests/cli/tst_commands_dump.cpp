@@ -34,14 +34,15 @@ void DumpCommandTest::showsEverySection()
     CommandRun run;
     CommandRun::writeFile(run.home() + "/notes.txt", "notes\n");
     CommandRun::writeFile(run.home() + "/plan.txt", "plan\n");
-    // Two displays; the main one has a full-screen space between desktops 2 and 3. The "move
+    // Two displays; the main one has a full-screen space between desktops 2 and 3, the other an
+    // id that looks like format placeholders. The "move
     // left a space" shortcut is off and desktops are rearranged by recent use (no preference).
     // Unlisted is running but not installed.
     writeWorld(run, R"({
       "displays": [
         {"id": "Main", "frame": [0, 0, 1440, 900], "current": 1,
          "spaces": [{"id": 1}, {"id": 2}, {"id": 7, "type": 4}, {"id": 3}]},
-        {"id": "Side", "frame": [1440, 0, 1280, 800], "spaces": [{"id": 5}], "current": 5}],
+        {"id": "Side %2%3", "frame": [1440, 0, 1280, 800], "spaces": [{"id": 5}], "current": 5}],
       "preferences": {"com.apple.symbolichotkeys": {
         "AppleSymbolicHotKeys": {"79": {"enabled": false}}}},
       "apps": [
@@ -81,7 +82,7 @@ void DumpCommandTest::showsEverySection()
     QCOMPARE(withoutScanTime(result.out), QString(R"(Accessibility trusted: true
 Auto-rearrange spaces: true  hotkeys available: false
 Display Main: 3 desktops, 1 full-screen, current space 1
-Display Side: 1 desktops, 0 full-screen, current space 5
+Display Side %2%3: 1 desktops, 0 full-screen, current space 5
 Active desktop: 1
 
 7 windows (scanned in #s)

@@ -21,6 +21,8 @@ private slots:
     void aSecondRestoreWhileRunningChangesNothing();
     void everyReportLineGoesToTheSystemLog();
     void withoutPermissionNothingRuns();
+    void aWaitNeverTakesAWindowOfAnotherItem();
+    void aWaitLeavesAnOldWindowOnAnotherDesktop();
 };
 
 namespace {
@@ -144,6 +146,55 @@ void RestorerTest::withoutPermissionNothingRuns()
     QVERIFY(fixture.progress.isEmpty());
     QVERIFY(fixture.mac->systemLogLines().isEmpty());
     QVERIFY(fixture.mac->journal().isEmpty());
+}
+
+// Desktop 2 wants Browser twice. Launching the running Browser again opens nothing, so the
+// second wait may only see the window the first item already has.
+void RestorerTest::aWaitNeverTakesAWindowOfAnotherItem()
+{
+    Fixture fixture({app("com.example.Browser"), app("com.example.Browser")});
+    AppSettings settings;
+    settings.windowTimeout = 2;
+    fixture.store.setSettings(settings);
+
+    runToEnd(*fixture.mac->virtualClock(), fixture.restorer.restore(std::nullopt));
+
+    QCOMPARE(fixture.restorer.report(),
+             (QList<ReportLine>{{"Two: opened Browser.", false},
+                                {"Two: gave up waiting for Browser after 2s.", true},
+                                {"Two: no window found for Browser.", true}}));
+}
+
+// Starting Term for desktop 2's item, which waits for a window titled "htop", brings Term's
+// first window along. On desktop 3 that old window is only a weak fit for the Term item and
+// sits elsewhere: the wait must hold out for a new window rather than take it.
+void RestorerTest::aWaitLeavesAnOldWindowOnAnotherDesktop()
+{
+    const auto mac = simulatedMac(R"({
+      "displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
+                    "spaces": [{"id": 1}, {"id": 2}, {"id": 3}], "current": 1}],
+      "apps": [{"bundleID": "com.example.Term", "name": "Term", "newWindowTitle": "~ — zsh"}]
+    })");
+    QTemporaryDir folder;
+    Store store(*mac, folder.filePath("layout.json"));
+    LaunchItem htop = app("com.example.Term");
+    htop.match = "htop";
+    store.setDesktops({DesktopConfig{QUuid::createUuid(), "One", {}},
+                       DesktopConfig{QUuid::createUuid(), "Two", {htop}},
+                       DesktopConfig{QUuid::createUuid(), "Three", {app("com.example.Term")}}});
+    AppSettings settings;
+    settings.windowTimeout = 3;
+    settings.moveMisplacedWindows = false;
+    store.setSettings(settings);
+    Restorer restorer(*mac, store);
+
+    runToEnd(*mac->virtualClock(), restorer.restore(std::nullopt));
+
+    QCOMPARE(restorer.report(),
+             (QList<ReportLine>{{"Two: gave up waiting for Term after 3s.", true},
+                                {"Three: gave up waiting for Term after 3s.", true},
+                                {"Two: no window found for Term.", true},
+                                {"Three: Term is on another desktop (moving disabled).", false}}));
 }
 
 QTEST_GUILESS_MAIN(RestorerTest)
