@@ -35,9 +35,9 @@ void DumpCommandTest::showsEverySection()
     CommandRun::writeFile(run.home() + "/notes.txt", "notes\n");
     CommandRun::writeFile(run.home() + "/plan.txt", "plan\n");
     // Two displays; the main one has a full-screen space between desktops 2 and 3, the other an
-    // id that looks like format placeholders. The "move
-    // left a space" shortcut is off and desktops are rearranged by recent use (no preference).
-    // Unlisted is running but not installed.
+    // id that looks like format placeholders. The "move left a space" shortcut is off and
+    // desktops are rearranged by recent use (no preference). Unlisted is running but not
+    // installed.
     writeWorld(run, R"({
       "displays": [
         {"id": "Main", "frame": [0, 0, 1440, 900], "current": 1,
