@@ -4,11 +4,16 @@
 
 #include <QMutexLocker>
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 constexpr quint64 probedElementIDs = 2000;
 constexpr double applicationMessagingTimeout = 1.0;
+
+bool holdsAll(const QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted)
+{
+    return std::all_of(wanted.begin(), wanted.end(), [&](quint32 id) { return elements.contains(id); });
+}
 } // namespace
 
 ElementProbe::ElementProbe(Platform &platform)
@@ -23,31 +28,22 @@ Accessibility &ElementProbe::accessibility()
 
 QHash<quint32, AXElement> ElementProbe::windowElements(qint32 pid,
                                                        const std::optional<RunningApplication> &app,
-                                                       qsizetype expected)
+                                                       const QSet<quint32> &wanted)
 {
     auto elements = listedWindows(pid);
     if (!elements)
         return {};
-    if (elements->size() < expected)
-        probe(pid, app, *elements, expected);
+    if (!holdsAll(*elements, wanted))
+        askRemembered(pid, app, *elements, wanted);
+    if (!holdsAll(*elements, wanted))
+        probe(pid, app, *elements, wanted);
     return *elements;
 }
 
 AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApplication> &app,
                                       quint32 windowID)
 {
-    auto elements = listedWindows(pid);
-    if (!elements)
-        return {};
-    if (const auto listed = elements->constFind(windowID); listed != elements->constEnd())
-        return *listed;
-    if (const auto elementID = rememberedElementID(pid, app, windowID)) {
-        if (const AXElement element = elementBehindToken(pid, *elementID); windowOf(element) == windowID)
-            return element;
-    }
-    // Every element id is asked: the count of windows is never reached.
-    probe(pid, app, *elements, std::numeric_limits<qsizetype>::max());
-    return elements->value(windowID);
+    return windowElements(pid, app, {windowID}).value(windowID);
 }
 
 void ElementProbe::retainProcesses(const QSet<qint32> &pids)
@@ -86,11 +82,24 @@ std::optional<quint32> ElementProbe::windowOf(AXElement element)
     return accessibility().windowID(element).id();
 }
 
+void ElementProbe::askRemembered(qint32 pid, const std::optional<RunningApplication> &app,
+                                 QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted)
+{
+    for (const quint32 windowID : wanted) {
+        if (elements.contains(windowID))
+            continue;
+        if (const auto elementID = rememberedElementID(pid, app, windowID)) {
+            if (const AXElement element = elementBehindToken(pid, *elementID); windowOf(element) == windowID)
+                elements.insert(windowID, element);
+        }
+    }
+}
+
 void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &app,
-                         QHash<quint32, AXElement> &elements, qsizetype expected)
+                         QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted)
 {
     QHash<quint32, quint64> found;
-    for (quint64 elementID = 0; elementID < probedElementIDs && elements.size() < expected; ++elementID) {
+    for (quint64 elementID = 0; elementID < probedElementIDs && !holdsAll(elements, wanted); ++elementID) {
         const AXElement element = elementBehindToken(pid, elementID);
         if (const auto windowID = windowOf(element)) {
             elements.insert(*windowID, element);

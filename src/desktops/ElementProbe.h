@@ -16,22 +16,24 @@ class Platform;
 // window list first, then elements created from remote tokens, which also reach windows on
 // other desktops.
 //
-// A list of windows always probes the element ids in order, since any id may have come to
-// answer for a window since the last look and the order decides where the probe stops. What
-// a probe finds is remembered per running process (its pid, alive while it still runs with
-// the same bundle identifier): which element id answered for which window. A look-up of one
-// window, which would otherwise ask all 2000 ids, first asks the id that answered for it
-// last; when that element is still that window, it is the one a full probe would find.
+// The probe stops once every wanted window has its element, not at a count: panels and
+// sheets in the application's own list would otherwise fill the count and hide its windows
+// on other desktops. Since a window has one element, what the probe finds for a wanted
+// window does not depend on where it stops, so what a probe found is remembered per running
+// process (its pid, alive while it still runs with the same bundle identifier): which
+// element id answered for which window. A later look asks those ids first and probes in
+// order only for windows they no longer answer for; the result is what a fresh probe gives.
 //
 // Thread-safe: the scanner looks at several applications at once on worker threads.
 class ElementProbe {
 public:
     explicit ElementProbe(Platform &platform);
 
-    // Window id -> element, until `expected` windows are accounted for. `app`: the running
-    // application behind pid, for the memo; none when unknown, and then nothing is remembered.
+    // Window id -> element, with every wanted window that has an element among them. `app`:
+    // the running application behind pid, for the memo; none when unknown, and then nothing
+    // is remembered.
     QHash<quint32, AXElement> windowElements(qint32 pid, const std::optional<RunningApplication> &app,
-                                             qsizetype expected);
+                                             const QSet<quint32> &wanted);
     // The element of one window, or null.
     AXElement windowElement(qint32 pid, const std::optional<RunningApplication> &app,
                             quint32 windowID);
@@ -50,9 +52,13 @@ private:
     AXElement elementBehindToken(qint32 pid, quint64 elementID);
     // The window id of an element whose role is a window's.
     std::optional<quint32> windowOf(AXElement element);
-    // Adds probed windows to `elements` until it holds `expected`, asking ids 0 to 1999 in order.
+    // Adds the wanted windows whose remembered element ids still answer for them.
+    void askRemembered(qint32 pid, const std::optional<RunningApplication> &app,
+                       QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted);
+    // Adds probed windows to `elements` until every wanted window is in, asking ids 0 to 1999
+    // in order.
     void probe(qint32 pid, const std::optional<RunningApplication> &app, QHash<quint32, AXElement> &elements,
-               qsizetype expected);
+               const QSet<quint32> &wanted);
 
     std::optional<quint64> rememberedElementID(qint32 pid, const std::optional<RunningApplication> &app,
                                                quint32 windowID);

@@ -126,7 +126,10 @@ QList<WindowInfo> WindowScanner::scanWindows(const std::optional<QSet<qint32>> &
     // One task per application on the worker threads; each fills its own slot.
     QMutex slotLock;
     QtConcurrent::blockingMap(apps, [&](ScannedApp &scanned) {
-        auto elements = m_elements.windowElements(scanned.app.pid, scanned.app, scanned.windows.size());
+        QSet<quint32> wanted;
+        for (const ListedWindow &listed : scanned.windows)
+            wanted.insert(listed.id);
+        auto elements = m_elements.windowElements(scanned.app.pid, scanned.app, wanted);
         QMutexLocker lock(&slotLock);
         scanned.elements = std::move(elements);
     });
@@ -167,9 +170,9 @@ QList<WindowInfo> WindowScanner::scanWindows(const std::optional<QSet<qint32>> &
     return result;
 }
 
-QHash<quint32, AXElement> WindowScanner::appWindowElements(qint32 pid, qsizetype expected)
+QHash<quint32, AXElement> WindowScanner::appWindowElements(qint32 pid, const QSet<quint32> &wanted)
 {
-    return m_elements.windowElements(pid, m_platform.workspace().runningApplication(pid), expected);
+    return m_elements.windowElements(pid, m_platform.workspace().runningApplication(pid), wanted);
 }
 
 AXElement WindowScanner::windowElement(const WindowInfo &window)

@@ -11,17 +11,17 @@ class Platform;
 
 // Lists the user's application windows on every desktop, joining the window server's list
 // with what accessibility says of each window. Keep one scanner for a run: it remembers
-// which element ids answered for which windows of a living process, which spares the
-// look-ups of single windows most of their probing.
+// which element ids answered for which windows of a living process, which spares later
+// scans and look-ups the probing.
 class WindowScanner {
 public:
     explicit WindowScanner(Platform &platform);
 
     // All qualifying windows, or only those of the given processes.
     QList<WindowInfo> scanWindows(const std::optional<QSet<qint32>> &onlyProcesses = std::nullopt);
-    // Window id -> accessibility element, probing remote tokens when the application's
-    // list holds fewer than expected windows.
-    QHash<quint32, AXElement> appWindowElements(qint32 pid, qsizetype expected);
+    // Window id -> accessibility element, probing remote tokens when the application's own
+    // list lacks some of the wanted windows (those on other desktops).
+    QHash<quint32, AXElement> appWindowElements(qint32 pid, const QSet<quint32> &wanted);
     // Null when the window has no element.
     AXElement windowElement(const WindowInfo &window);
     // None when the window server no longer lists the window.

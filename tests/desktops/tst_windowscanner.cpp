@@ -180,6 +180,8 @@ private slots:
     void onlyProcesses();
     void probesOnlyWhenTheListIsShort();
     void scanTeachesTheLookUpOfOneWindow();
+    void panelsInTheOwnListDoNotHideWindowsElsewhere();
+    void repeatScansAskRememberedIDsOnly();
     void changedWorldScansLikeAFreshScanner_data();
     void changedWorldScansLikeAFreshScanner();
     void rememberedScansMatchFreshOnesOnRandomWorlds();
@@ -381,14 +383,41 @@ void TestWindowScanner::scanTeachesTheLookUpOfOneWindow()
     QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
     QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1);
 
-    // The remembered id now answers for another window: the full probe finds the right one.
+    // The remembered id now answers for another window: the probe finds the right one.
     platform.mac = simulatedMac(worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 1500},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 900}
     ])"));
     QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
-    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1 + 2000);
+    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1 + 1501);
+}
+
+void TestWindowScanner::panelsInTheOwnListDoNotHideWindowsElsewhere()
+{
+    // Alpha's own list holds its window here and two panels the scan leaves out (a floating
+    // layer, a small palette); its window on desktop 2 is still found.
+    SimDesktops desktops(worldWithWindows(R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
+        {"id": 13, "pid": 101, "title": "Inspector", "layer": 3, "axElement": 4},
+        {"id": 14, "pid": 101, "title": "Palette", "bounds": [0, 0, 60, 40], "axElement": 5},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900}
+    ])"));
+    QCOMPARE(titles(desktops.scanner.scanWindows()), (QStringList{"Here", "Two"}));
+}
+
+void TestWindowScanner::repeatScansAskRememberedIDsOnly()
+{
+    SimDesktops desktops(worldWithWindows(R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500}
+    ])"));
+    const QStringList first = titles(desktops.scanner.scanWindows());
+    desktops.mac->resetCallCounts();
+    QCOMPARE(titles(desktops.scanner.scanWindows()), first);
+    // One token for each window that is not in Alpha's own list.
+    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 2);
 }
 
 void TestWindowScanner::changedWorldScansLikeAFreshScanner_data()
