@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh tovali
 
 sandbox="$(mktemp -d)"
 trap 'rm -rf "$sandbox"' EXIT
