@@ -239,12 +239,3 @@ void captureReadsEachListOnce(benchmark::State &state)
 BENCHMARK(captureReadsEachListOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

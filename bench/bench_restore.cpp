@@ -180,12 +180,3 @@ void BM_DumpEndToEnd300Windows(benchmark::State &state)
 BENCHMARK(BM_DumpEndToEnd300Windows)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -111,12 +111,3 @@ void BM_RepeatScan(benchmark::State &state)
 
 BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->UseRealTime(); // the probes run on worker threads
 BENCHMARK(BM_RepeatScan)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
