@@ -34,6 +34,22 @@ constexpr qint64 openedPauseMs = 250;
 constexpr qint64 dragMs = 150 + 200 + 30 * 16 + 500 + 15 * 16 + 400 + 500;
 constexpr qint64 closedPauseMs = 300;
 
+// One display with four desktops, desktop 1 current.
+QByteArray fourDesktopWorld(const QJsonArray &apps, const QJsonArray &processes, const QJsonArray &windows)
+{
+    const QJsonObject world{
+        {"displays", QJsonArray{QJsonObject{
+                         {"id", "Main"},
+                         {"frame", QJsonArray{0, 0, 1440, 900}},
+                         {"spaces", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}},
+                                               QJsonObject{{"id", 3}}, QJsonObject{{"id", 4}}}},
+                         {"current", 1}}}},
+        {"apps", apps},
+        {"processes", processes},
+        {"windows", windows}};
+    return QJsonDocument(world).toJson();
+}
+
 QJsonObject appEntry(const QString &name)
 {
     return {{"bundleID", "com.example." + name}, {"name", name}};
@@ -80,17 +96,7 @@ Scenario restoreScenario()
         }
         desktops.append(QJsonObject{{"name", QString("Desktop %1").arg(d + 1)}, {"items", items}});
     }
-    const QJsonObject world{
-        {"displays", QJsonArray{QJsonObject{
-                         {"id", "Main"},
-                         {"frame", QJsonArray{0, 0, 1440, 900}},
-                         {"spaces", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}},
-                                               QJsonObject{{"id", 3}}, QJsonObject{{"id", 4}}}},
-                         {"current", 1}}}},
-        {"apps", apps},
-        {"processes", processes},
-        {"windows", windows}};
-    return {QJsonDocument(world).toJson(), QJsonDocument(QJsonObject{{"desktops", desktops}}).toJson()};
+    return {fourDesktopWorld(apps, processes, windows), QJsonDocument(QJsonObject{{"desktops", desktops}}).toJson()};
 }
 
 // The least virtual time the scenario can take: no window can be seen before it exists nor
@@ -151,17 +157,7 @@ QByteArray bigWorld()
                                        {"spaces", QJsonArray{1 + id % 4}}});
         }
     }
-    const QJsonObject world{
-        {"displays", QJsonArray{QJsonObject{
-                         {"id", "Main"},
-                         {"frame", QJsonArray{0, 0, 1440, 900}},
-                         {"spaces", QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}},
-                                               QJsonObject{{"id", 3}}, QJsonObject{{"id", 4}}}},
-                         {"current", 1}}}},
-        {"apps", apps},
-        {"processes", processes},
-        {"windows", windows}};
-    return QJsonDocument(world).toJson();
+    return fourDesktopWorld(apps, processes, windows);
 }
 
 void BM_DumpEndToEnd300Windows(benchmark::State &state)

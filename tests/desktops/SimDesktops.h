@@ -36,6 +36,18 @@ struct SimDesktops {
         return lines;
     }
 
+    // The key codes pressed (key-down events), Escape left out.
+    QList<int> pressedKeys() const
+    {
+        QList<int> keys;
+        for (const QString &line : journal(QStringLiteral("key "))) {
+            const QStringList words = line.split(u' ');
+            if (words.value(2) == QStringLiteral("down") && words.value(1) != QStringLiteral("53"))
+                keys.append(words.value(1).toInt());
+        }
+        return keys;
+    }
+
     std::unique_ptr<SimulatedMac> mac;
 
     WindowScanner scanner{*mac};

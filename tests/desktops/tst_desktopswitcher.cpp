@@ -35,18 +35,6 @@ QByteArray world(const QJsonArray &spaces, quint64 active, const QByteArray &hot
 
 const QByteArray moveRightOff = R"({"81": {"enabled": false}})";
 
-// The key codes pressed (key-down events), Escape left out.
-QList<int> pressedKeys(const SimDesktops &desktops)
-{
-    QList<int> keys;
-    for (const QString &line : desktops.journal(QStringLiteral("key "))) {
-        const QStringList words = line.split(u' ');
-        if (words.value(2) == QStringLiteral("down") && words.value(1) != QStringLiteral("53"))
-            keys.append(words.value(1).toInt());
-    }
-    return keys;
-}
-
 bool openedMissionControl(const SimDesktops &desktops)
 {
     return !desktops.journal(QStringLiteral("open Mission Control")).isEmpty();
@@ -241,7 +229,7 @@ void TestDesktopSwitcher::switchToDesktop()
 
     QCOMPARE(result, arrived);
     QCOMPARE(desktops.mac->windowServer().activeSpace(), activeAfter);
-    QCOMPARE(pressedKeys(desktops), presses);
+    QCOMPARE(desktops.pressedKeys(), presses);
     QCOMPARE(openedMissionControl(desktops), missionControl);
     QCOMPARE(lines.size(), presses.size());
     if (presses.isEmpty() && !missionControl) {

@@ -62,17 +62,6 @@ WindowInfo scanned(SimDesktops &desktops, quint32 id)
     return gone;
 }
 
-QList<int> pressedKeys(const SimDesktops &desktops)
-{
-    QList<int> keys;
-    for (const QString &line : desktops.journal(QStringLiteral("key "))) {
-        const QStringList words = line.split(u' ');
-        if (words.value(2) == QStringLiteral("down") && words.value(1) != QStringLiteral("53"))
-            keys.append(words.value(1).toInt());
-    }
-    return keys;
-}
-
 QList<quint64> windowSpaces(SimDesktops &desktops, quint32 id)
 {
     QList<quint64> spaces;
@@ -276,7 +265,7 @@ void TestWindowMover::moveWindowToDesktop()
 
     QCOMPARE(moved ? int(*moved) : success, result);
     QCOMPARE(windowSpaces(desktops, window), spacesAfter);
-    QCOMPARE(pressedKeys(desktops), presses);
+    QCOMPARE(desktops.pressedKeys(), presses);
     // Every press of the button is released.
     QCOMPARE(desktops.journal(QStringLiteral("mouse down")).size(), buttonPresses);
     QCOMPARE(desktops.journal(QStringLiteral("mouse up")).size(), buttonPresses);
@@ -298,7 +287,7 @@ void TestWindowMover::fromDesktopOneToThreeWhileTwoIsCurrent()
 
     QCOMPARE(windowSpaces(desktops, 10), QList<quint64>{3});
     // Desktop 1 first, then the Mission Control drag that does not take, then two hops.
-    QCOMPARE(pressedKeys(desktops), (QList<int>{123, 124, 124}));
+    QCOMPARE(desktops.pressedKeys(), (QList<int>{123, 124, 124}));
     const QStringList journal = desktops.mac->journal();
     const auto indexOf = [&](const QString &prefix) {
         for (qsizetype i = 0; i < journal.size(); ++i) {
