@@ -1,6 +1,6 @@
 // Matching a large layout against many windows, and capture's use of the IDE lists.
 #include "core/VirtualClock.h"
-#include "desktops/WindowScanner.h"
+#include "desktops/mac/MacDesktops.h"
 #include "matching/Capture.h"
 #include "matching/JetBrainsRecents.h"
 #include "matching/Matching.h"
@@ -214,7 +214,7 @@ void captureReadsEachListOnce(benchmark::State &state)
 
     Bench bench(world);
     bench.writeRecentLists(40);
-    WindowScanner scanner(*bench.mac);
+    MacDesktops system(*bench.mac);
 
     qint64 loads = 0;
     qsizetype captured = 0;
@@ -223,7 +223,7 @@ void captureReadsEachListOnce(benchmark::State &state)
         bench.advance(61'000); // past the cache's lifetime
         const qint64 before = JetBrainsRecents::loadCount();
         state.ResumeTiming();
-        const auto desktops = captureWindows(*bench.mac, scanner);
+        const auto desktops = captureWindows(*bench.mac, system);
         state.PauseTiming();
         loads = JetBrainsRecents::loadCount() - before;
         captured = 0;

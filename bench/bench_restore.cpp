@@ -1,6 +1,7 @@
 // A restore of a whole layout on a simulated Mac (its virtual duration next to the least time
 // the scenario can take), and "--dump" end to end on a world of 300 windows.
 #include "core/VirtualClock.h"
+#include "desktops/mac/MacDesktops.h"
 #include "model/Store.h"
 #include "platform/sim/SimulatedMac.h"
 #include "restore/Restorer.h"
@@ -127,7 +128,8 @@ void BM_RestoreWholeLayout(benchmark::State &state)
         auto mac = SimulatedMac::fromJson(scenario.world).mac;
         Store store(*mac, layoutPath);
         store.load(4);
-        Restorer restorer(*mac, store);
+        MacDesktops desktops(*mac);
+        Restorer restorer(*mac, desktops, store);
         VirtualClock &clock = *mac->virtualClock();
         const qint64 start = clock.now();
         runToEnd(clock, restorer.restore(std::nullopt));

@@ -3,7 +3,7 @@
 // the windows elsewhere. Counters give the calls of one scan next to the floor: one window
 // list, one accessibility list per application, one space query and at most three attribute
 // reads per window.
-#include "desktops/WindowScanner.h"
+#include "desktops/mac/WindowScanner.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QCoreApplication>

@@ -3,20 +3,16 @@
 #include "cli/Invocation.h"
 #include "core/Clock.h"
 #include "core/Console.h"
-#include "desktops/DesktopList.h"
-#include "desktops/DesktopSwitcher.h"
-#include "desktops/MissionControl.h"
-#include "desktops/WindowScanner.h"
+#include "desktops/DesktopSystem.h"
 #include "diagnostics/DumpReport.h"
 #include "matching/Capture.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
 
-int captureCommand(Platform &platform, Store &store)
+int captureCommand(Platform &platform, DesktopSystem &desktops, Store &store)
 {
-    WindowScanner scanner(platform);
-    store.applyCapture(captureWindows(platform, scanner), true);
+    store.applyCapture(captureWindows(platform, desktops), true);
     if (const auto failure = store.save()) {
         Console::printError(QStringLiteral("tovali: cannot save the layout to %1: %2")
                                 .arg(store.fileURL(), *failure));
@@ -38,13 +34,11 @@ QCoro::Task<int> restoreCommand(Restorer &restorer, std::optional<qint64> onlyDe
     co_return restorer.problems().isEmpty() ? 0 : 1;
 }
 
-QCoro::Task<int> goCommand(Platform &platform, qint64 number)
+QCoro::Task<int> goCommand(Platform &platform, DesktopSystem &desktops, qint64 number)
 {
-    MissionControl missionControl(platform);
-    DesktopSwitcher switcher(platform, missionControl);
     const qint64 start = platform.clock().now();
-    const bool switched = co_await switcher.switchToDesktop(number, desktopSettleMs);
-    const qint64 now = DesktopList(platform).currentDesktopNumber().value_or(-1);
+    const bool switched = co_await desktops.switchToDesktop(number);
+    const qint64 now = desktops.currentDesktopNumber().value_or(-1);
     const double seconds = double(platform.clock().now() - start) / 1000.0;
     Console::print(QStringLiteral("go %1: %2 now %3 ")
                        .arg(number)
@@ -60,9 +54,8 @@ int goUsageError()
     return 2;
 }
 
-int dumpCommand(Platform &platform, Store &store)
+int dumpCommand(Platform &platform, DesktopSystem &desktops, Store &store)
 {
-    WindowScanner scanner(platform);
-    printDumpReport(platform, store, scanner);
+    printDumpReport(platform, desktops, store);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class DesktopSystem;
 class Platform;
 class Restorer;
 class Store;
@@ -12,11 +13,11 @@ class Store;
 // platform and created the store.
 
 // Captures the open windows into the layout, replacing each captured desktop's items.
-int captureCommand(Platform &platform, Store &store);
+int captureCommand(Platform &platform, DesktopSystem &desktops, Store &store);
 // Restores the whole layout, or only desktop onlyDesktop, printing progress and the report.
 QCoro::Task<int> restoreCommand(Restorer &restorer, std::optional<qint64> onlyDesktop);
 // Switches to desktop number.
-QCoro::Task<int> goCommand(Platform &platform, qint64 number);
+QCoro::Task<int> goCommand(Platform &platform, DesktopSystem &desktops, qint64 number);
 // The message, an empty line and the usage, for "--go" without a number.
 int goUsageError();
-int dumpCommand(Platform &platform, Store &store);
+int dumpCommand(Platform &platform, DesktopSystem &desktops, Store &store);

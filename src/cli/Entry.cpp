@@ -1,11 +1,11 @@
 #include "cli/Entry.h"
 
+#include "backends/Backend.h"
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
-#include "cli/PlatformChoice.h"
 #include "core/Console.h"
 #include "core/MainTask.h"
-#include "desktops/DesktopList.h"
+#include "desktops/DesktopSystem.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
 
@@ -27,19 +27,20 @@ void warnAboutUnreadableLayout(const Store &store)
     Console::printError(line);
 }
 
-int runCommand(const Invocation &invocation, Platform &platform, Store &store)
+int runCommand(const Invocation &invocation, Platform &platform, DesktopSystem &desktops,
+               Store &store)
 {
     switch (invocation.mode) {
     case Mode::capture:
-        return captureCommand(platform, store);
+        return captureCommand(platform, desktops, store);
     case Mode::restore: {
-        Restorer restorer(platform, store);
+        Restorer restorer(platform, desktops, store);
         return execUntilDone(restoreCommand(restorer, invocation.number));
     }
     case Mode::go:
-        return execUntilDone(goCommand(platform, *invocation.number));
+        return execUntilDone(goCommand(platform, desktops, *invocation.number));
     case Mode::dump:
-        return dumpCommand(platform, store);
+        return dumpCommand(platform, desktops, store);
     case Mode::testHost:
     case Mode::help:
     case Mode::menuBar:
@@ -82,17 +83,18 @@ int runTovali(int argc, char *argv[])
     }
 
     QCoreApplication app(argc, argv);
-    const PlatformChoice choice = choosePlatform();
-    if (!choice.platform) {
-        Console::printError(choice.error);
+    const Backend backend = chooseBackend();
+    if (!backend.platform) {
+        Console::printError(backend.error);
         return 2;
     }
-    Platform &platform = *choice.platform;
+    Platform &platform = *backend.platform;
+    DesktopSystem &desktops = *backend.desktops;
     // Loading makes at least one desktop, also when the desktop list cannot be read.
     Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
-                                       DesktopList(platform).desktopCount());
+                                       desktops.desktopCount());
     warnAboutUnreadableLayout(store);
-    int status = runCommand(invocation, platform, store);
+    int status = runCommand(invocation, platform, desktops, store);
     // The simulated Mac keeps what the command did for the next run.
     if (const QString failure = platform.finishRun(); !failure.isEmpty()) {
         Console::printError(QStringLiteral("tovali: ") + failure);

@@ -1,10 +1,7 @@
 #include "diagnostics/DumpReport.h"
 
 #include "core/Console.h"
-#include "desktops/DesktopList.h"
-#include "desktops/DesktopSwitcher.h"
-#include "desktops/MissionControl.h"
-#include "desktops/WindowScanner.h"
+#include "desktops/DesktopSystem.h"
 #include "matching/Capture.h"
 #include "matching/Matching.h"
 #include "model/Store.h"
@@ -25,27 +22,25 @@ QString desktopNumbers(const QList<quint64> &spaces, const std::optional<Display
     QStringList numbers;
     if (display) {
         for (quint64 space : spaces) {
-            if (const auto number = DesktopList::desktopNumber(space, display->all))
+            if (const auto number = desktopNumber(space, display->all))
                 numbers.append(QString::number(*number));
         }
     }
     return numbers.join(u',');
 }
 
-void printDesktopSettings(Platform &platform)
+void printDesktopSettings(DesktopSystem &desktops)
 {
-    MissionControl missionControl(platform);
-    const DesktopSwitcher switcher(platform, missionControl);
     Console::print(QStringLiteral("Auto-rearrange spaces: ")
-                   + yesNo(DesktopList(platform).desktopsReorderByRecentUse())
+                   + yesNo(desktops.desktopsReorderByRecentUse())
                    + QStringLiteral("  hotkeys available: ")
-                   + yesNo(switcher.desktopShortcutsAvailable()));
+                   + yesNo(desktops.desktopShortcutsAvailable()));
 }
 
-void printDisplays(const DesktopList &desktops)
+void printDisplays(DesktopSystem &desktops)
 {
     for (const DisplaySpaces &display : desktops.allDisplaySpaces()) {
-        const qsizetype regular = DesktopList::regularDesktops(display).size();
+        const qsizetype regular = regularDesktops(display).size();
         // Joined piece by piece: a display id may itself hold "%2" and the like.
         Console::print(QStringLiteral("Display ") + display.displayID + QStringLiteral(": ")
                        + QString::number(regular) + QStringLiteral(" desktops, ")
@@ -76,10 +71,10 @@ void printWindows(QList<WindowInfo> windows, const std::optional<DisplaySpaces> 
     }
 }
 
-void printCaptureSuggestion(Platform &platform, WindowScanner &scanner)
+void printCaptureSuggestion(Platform &platform, DesktopSystem &desktops)
 {
     Console::print(QStringLiteral("\nCapture suggestion:"));
-    const QList<QList<LaunchItem>> captured = captureWindows(platform, scanner);
+    const QList<QList<LaunchItem>> captured = captureWindows(platform, desktops);
     for (qsizetype i = 0; i < captured.size(); ++i) {
         Console::print(QStringLiteral("  Desktop %1:").arg(i + 1));
         for (const LaunchItem &item : captured[i]) {
@@ -108,7 +103,7 @@ void printSavedLayout(Platform &platform, Store &store, const QList<WindowInfo> 
     Console::print(QStringLiteral("\nSaved layout vs. open windows:"));
 
     // Every desktop number refers to the display seen right after the scan.
-    const QList<SpaceRef> regular = display ? DesktopList::regularDesktops(*display) : QList<SpaceRef>();
+    const QList<SpaceRef> regular = display ? regularDesktops(*display) : QList<SpaceRef>();
     const Matching::DesktopToSpace desktopToSpace =
         [&regular](qint64 number) -> std::optional<quint64> {
         if (number < 1 || number > regular.size())
@@ -141,12 +136,10 @@ void printSavedLayout(Platform &platform, Store &store, const QList<WindowInfo> 
 
 } // namespace
 
-void printDumpReport(Platform &platform, Store &store, WindowScanner &scanner)
+void printDumpReport(Platform &platform, DesktopSystem &desktops, Store &store)
 {
-    const DesktopList desktops(platform);
-    Console::print(QStringLiteral("Accessibility trusted: ")
-                   + yesNo(platform.accessibility().isProcessTrusted()));
-    printDesktopSettings(platform);
+    Console::print(QStringLiteral("Accessibility trusted: ") + yesNo(desktops.isTrusted()));
+    printDesktopSettings(desktops);
     printDisplays(desktops);
     const auto active = desktops.currentDesktopNumber();
     Console::print(QStringLiteral("Active desktop: ")
@@ -154,13 +147,13 @@ void printDumpReport(Platform &platform, Store &store, WindowScanner &scanner)
 
     QElapsedTimer timer;
     timer.start();
-    const QList<WindowInfo> windows = scanner.scanWindows();
+    const QList<WindowInfo> windows = desktops.scanWindows();
     const double scanSeconds = double(timer.nsecsElapsed()) / 1e9;
     Console::print(QStringLiteral("\n%1 windows (scanned in ").arg(windows.size())
                    + QString::asprintf("%.2f", scanSeconds) + QStringLiteral("s)"));
 
     const std::optional<DisplaySpaces> display = desktops.currentDisplay();
     printWindows(windows, display);
-    printCaptureSuggestion(platform, scanner);
+    printCaptureSuggestion(platform, desktops);
     printSavedLayout(platform, store, windows, display);
 }

@@ -1,8 +1,7 @@
 #include "matching/Capture.h"
 
 #include "core/Paths.h"
-#include "desktops/DesktopList.h"
-#include "desktops/WindowScanner.h"
+#include "desktops/DesktopSystem.h"
 #include "matching/JetBrainsRecents.h"
 #include "platform/Platform.h"
 
@@ -98,19 +97,19 @@ LaunchItem itemForWindow(const WindowInfo &window, Platform &platform)
     return appItem(window, segment == window.appName ? QString() : segment);
 }
 
-QList<QList<LaunchItem>> captureWindows(Platform &platform, WindowScanner &scanner)
+QList<QList<LaunchItem>> captureWindows(Platform &platform, DesktopSystem &system)
 {
-    const auto display = DesktopList(platform).currentDisplay();
+    const auto display = system.currentDisplay();
     if (!display)
         return {};
-    const QList<WindowInfo> windows = scanner.scanWindows();
+    const QList<WindowInfo> windows = system.scanWindows();
 
     QHash<QString, int> windowsPerApp;
     for (const WindowInfo &window : windows)
         ++windowsPerApp[appKey(window)];
 
     QList<QList<LaunchItem>> desktops;
-    for (const SpaceRef &desktop : DesktopList::regularDesktops(*display)) {
+    for (const SpaceRef &desktop : regularDesktops(*display)) {
         QList<WindowInfo> here;
         std::copy_if(windows.cbegin(), windows.cend(), std::back_inserter(here),
                      [&](const WindowInfo &window) {

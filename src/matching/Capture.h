@@ -3,11 +3,11 @@
 #include "desktops/WindowInfo.h"
 #include "model/LaunchItem.h"
 
+class DesktopSystem;
 class Platform;
-class WindowScanner;
 
 // The open windows as layout items: one list per regular desktop of the current display,
 // in desktop order; empty without a display.
-QList<QList<LaunchItem>> captureWindows(Platform &platform, WindowScanner &scanner);
+QList<QList<LaunchItem>> captureWindows(Platform &platform, DesktopSystem &system);
 // What one window is written down as.
 LaunchItem itemForWindow(const WindowInfo &window, Platform &platform);

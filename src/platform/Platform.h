@@ -1,24 +1,19 @@
 #pragma once
 
-#include "platform/Accessibility.h"
-#include "platform/Preferences.h"
 #include "platform/Processes.h"
 #include "platform/SystemServices.h"
-#include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 
 class Clock;
 
-// Everything the operating system gives the product. One Platform is chosen at start and
-// handed to the code that needs it; tests build their own.
+// The services every desktop system gives the product. One Platform is chosen at start and
+// handed to the code that needs it; tests build their own. How desktops and windows are
+// read and driven is the DesktopSystem's (desktops/).
 class Platform {
 public:
     virtual ~Platform() = default;
 
     virtual Clock &clock() = 0;
-    virtual Accessibility &accessibility() = 0;
-    virtual WindowServer &windowServer() = 0;
-    virtual Preferences &preferences() = 0;
     virtual Workspace &workspace() = 0;
     virtual Processes &processes() = 0;
     virtual SystemLog &systemLog() = 0;

@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -25,10 +24,9 @@ struct OpenConfiguration {
 };
 
 // Installed and running applications, and opening things with them.
-class Workspace : public QObject {
-    Q_OBJECT
+class Workspace {
 public:
-    using QObject::QObject;
+    virtual ~Workspace() = default;
 
     // Location of the installed app with this bundle identifier.
     virtual std::optional<QString> applicationPath(const QString &bundleID) = 0;
@@ -49,8 +47,4 @@ public:
     virtual QList<RunningApplication> runningApplications() = 0;
     virtual std::optional<RunningApplication> runningApplication(qint32 pid) = 0;
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
-
-signals:
-    // The active desktop changed.
-    void activeSpaceDidChange();
 };

@@ -1,7 +1,7 @@
 #include "restore/Restorer.h"
 
 #include "core/Clock.h"
-#include "desktops/DesktopList.h"
+#include "desktops/DesktopSystem.h"
 #include "matching/Matching.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
@@ -39,12 +39,10 @@ bool isBareCommand(const LaunchItem &item)
     return item.kind == ItemKind::command && item.match.isEmpty();
 }
 
-// Desktop numbers to space ids as the window server has them at each call.
-Matching::DesktopToSpace liveDesktopToSpace(Platform &platform)
+// Desktop numbers to space ids as the system has them at each call.
+Matching::DesktopToSpace liveDesktopToSpace(DesktopSystem &desktops)
 {
-    return [desktops = DesktopList(platform)](qint64 desktop) {
-        return desktops.spaceForDesktop(desktop);
-    };
+    return [&desktops](qint64 desktop) { return desktops.spaceForDesktop(desktop); };
 }
 
 QSet<quint32> windowIDs(const QList<WindowInfo> &windows)
@@ -57,13 +55,10 @@ QSet<quint32> windowIDs(const QList<WindowInfo> &windows)
 
 } // namespace
 
-Restorer::Restorer(Platform &platform, Store &store)
+Restorer::Restorer(Platform &platform, DesktopSystem &desktops, Store &store)
     : m_platform(platform)
+    , m_desktops(desktops)
     , m_store(store)
-    , m_scanner(platform)
-    , m_missionControl(platform)
-    , m_switcher(platform, m_missionControl)
-    , m_mover(platform, m_scanner, m_switcher, m_missionControl)
 {
 }
 
@@ -104,8 +99,8 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
 {
     if (m_isRunning)
         co_return;
-    if (!m_platform.accessibility().isProcessTrusted()) {
-        m_platform.accessibility().promptForTrust();
+    if (!m_desktops.isTrusted()) {
+        m_desktops.requestTrust();
         m_report = {{QStringLiteral("Tovali needs Accessibility access. Enable it in System "
                                     "Settings › Privacy & Security › Accessibility, then try "
                                     "again."),
@@ -121,8 +116,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     // Edits made while the run goes on do not change it.
     const QList<DesktopConfig> layout = m_store.desktops();
     const AppSettings settings = m_store.settings();
-    const DesktopList desktopList(m_platform);
-    const qint64 startDesktop = desktopList.currentDesktopNumber().value_or(1);
+    const qint64 startDesktop = m_desktops.currentDesktopNumber().value_or(1);
     const auto name = [this](qint64 desktop) { return m_store.desktopName(desktop); };
 
     QList<qint64> numbers;
@@ -137,12 +131,12 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     }
 
     const qint64 wanted = *std::max_element(numbers.cbegin(), numbers.cend());
-    const qint64 count = desktopList.desktopCount();
+    const qint64 count = m_desktops.desktopCount();
     if (count < wanted) {
         progress(QStringLiteral("Creating ") + plural(wanted - count, QStringLiteral("desktop"))
                  + u'…');
         const qint64 created =
-            co_await m_missionControl.ensureDesktops(std::min(wanted, maxDesktops));
+            co_await m_desktops.ensureDesktops(std::min(wanted, maxDesktops));
         if (created < wanted)
             log(QStringLiteral("Could only create %1 of %2 desktops.").arg(created).arg(wanted),
                 true);
@@ -166,8 +160,8 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     }
 
     progress(QStringLiteral("Looking at open windows…"));
-    Matching::Assignment assignment = Matching::assign(work, m_scanner.scanWindows(),
-                                                       liveDesktopToSpace(m_platform), m_platform);
+    Matching::Assignment assignment = Matching::assign(work, m_desktops.scanWindows(),
+                                                       liveDesktopToSpace(m_desktops), m_platform);
 
     // Missing items by desktop, ascending; work-list order within a desktop.
     QMap<qint64, QList<LaunchItem>> missing;
@@ -179,7 +173,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     for (auto group = missing.cbegin(); group != missing.cend() && !cancelRequested; ++group) {
         const qint64 desktop = group.key();
         progress(name(desktop) + QStringLiteral(": switching…"));
-        if (!co_await m_switcher.switchToDesktop(desktop, desktopSettleMs)) {
+        if (!co_await m_desktops.switchToDesktop(desktop)) {
             log(name(desktop) + QStringLiteral(": couldn't switch to desktop ")
                     + QString::number(desktop) + u'.',
                 true);
@@ -211,7 +205,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
         co_await checkPlacement(work, settings.moveMisplacedWindows);
     }
 
-    co_await m_switcher.switchToDesktop(onlyDesktop.value_or(startDesktop), desktopSettleMs);
+    co_await m_desktops.switchToDesktop(onlyDesktop.value_or(startDesktop));
     if (cancelRequested)
         log(QStringLiteral("Cancelled."), false);
     if (m_report.isEmpty())
@@ -221,9 +215,8 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
 
 QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool moveMisplaced)
 {
-    const DesktopList desktopList(m_platform);
     const Matching::Assignment assignment = Matching::assign(
-        work, m_scanner.scanWindows(), liveDesktopToSpace(m_platform), m_platform);
+        work, m_desktops.scanWindows(), liveDesktopToSpace(m_desktops), m_platform);
     for (const Matching::DesktopItem &pair : work) {
         if (cancelRequested)
             break;
@@ -237,7 +230,7 @@ QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool m
             continue;
         }
         const WindowInfo window = found.value();
-        const auto target = desktopList.spaceForDesktop(desktop);
+        const auto target = m_desktops.spaceForDesktop(desktop);
         if (!target || window.spaces.contains(*target))
             continue;
         if (!moveMisplaced) {
@@ -248,7 +241,7 @@ QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool m
         }
         progress(QStringLiteral("Moving ") + window.appName + QStringLiteral(" to ")
                  + m_store.desktopName(desktop) + u'…');
-        const MoveResult failure = co_await m_mover.moveWindowToDesktop(window, desktop);
+        const MoveResult failure = co_await m_desktops.moveWindowToDesktop(window, desktop);
         if (failure)
             log(m_store.desktopName(desktop) + QStringLiteral(": couldn't move “") + window.title
                     + QStringLiteral("” — ") + moveFailureMessage(*failure) + u'.',
@@ -273,15 +266,15 @@ QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint
         co_return WaitOutcome{true, std::nullopt};
     }
 
-    const QSet<qint32> processes = m_scanner.processIDsForBundle(*app);
+    const QSet<qint32> processes = m_desktops.processIDsForBundle(*app);
     // Windows the app had before the launch.
     const QSet<quint32> before =
-        processes.isEmpty() ? QSet<quint32>() : windowIDs(m_scanner.scanWindows(processes));
+        processes.isEmpty() ? QSet<quint32>() : windowIDs(m_desktops.scanWindows(processes));
     if (!launch(item, m_platform, report))
         co_return WaitOutcome{};
     Clock &clock = m_platform.clock();
     const double deadline = double(clock.now()) + timeout * 1000.0;
-    const auto targetSpace = DesktopList(m_platform).spaceForDesktop(desktop);
+    const auto targetSpace = m_desktops.spaceForDesktop(desktop);
 
     for (;;) {
         if (!(double(clock.now()) < deadline)) {
@@ -294,11 +287,11 @@ QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint
         if (cancelRequested)
             co_return WaitOutcome{true, std::nullopt};
         co_await clock.sleep(pollMs);
-        const QSet<qint32> running = m_scanner.processIDsForBundle(*app);
+        const QSet<qint32> running = m_desktops.processIDsForBundle(*app);
         if (running.isEmpty())
             continue;
         QList<WindowInfo> unclaimed;
-        for (const WindowInfo &window : m_scanner.scanWindows(running)) {
+        for (const WindowInfo &window : m_desktops.scanWindows(running)) {
             if (!claimed.contains(window.id))
                 unclaimed.append(window);
         }

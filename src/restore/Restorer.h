@@ -1,10 +1,6 @@
 #pragma once
 
-#include "desktops/DesktopSwitcher.h"
-#include "desktops/MissionControl.h"
 #include "desktops/WindowInfo.h"
-#include "desktops/WindowMover.h"
-#include "desktops/WindowScanner.h"
 #include "matching/Matching.h"
 #include "model/LaunchItem.h"
 #include "restore/ReportLine.h"
@@ -15,6 +11,7 @@
 
 #include <functional>
 
+class DesktopSystem;
 class Platform;
 class Store;
 
@@ -25,7 +22,7 @@ class Restorer : public QObject {
     Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
 
 public:
-    Restorer(Platform &platform, Store &store);
+    Restorer(Platform &platform, DesktopSystem &desktops, Store &store);
 
     bool isRunning() const { return m_isRunning; }
     QList<ReportLine> report() const { return m_report; }
@@ -60,11 +57,8 @@ private:
                                            double timeout);
 
     Platform &m_platform;
+    DesktopSystem &m_desktops;
     Store &m_store;
-    WindowScanner m_scanner;
-    MissionControl m_missionControl;
-    DesktopSwitcher m_switcher;
-    WindowMover m_mover;
     bool m_isRunning = false;
     QList<ReportLine> m_report;
 };

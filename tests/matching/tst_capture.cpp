@@ -1,6 +1,6 @@
 #include "SimulatedHome.h"
 
-#include "desktops/WindowScanner.h"
+#include "desktops/mac/MacDesktops.h"
 #include "matching/Capture.h"
 
 #include <QTest>
@@ -98,9 +98,9 @@ void TestCapture::captureTurnsEachWindowIntoItsItem()
                      <entry key="$USER_HOME$/code/shop"><value>
                        <RecentProjectMetaInfo frameTitle="shop – [~/code/shop]" opened="true" />
                      </value></entry></map></option></component></application>)");
-    WindowScanner scanner(*mac.mac);
+    MacDesktops system(*mac.mac);
 
-    const auto desktops = captureWindows(*mac.mac, scanner);
+    const auto desktops = captureWindows(*mac.mac, system);
 
     QCOMPARE(desktops.size(), 2);
     const QStringList firstDesktop{
@@ -149,8 +149,8 @@ void TestCapture::captureWithoutDisplayIsEmpty()
 {
     SimulatedHome mac(R"({"displays": [], "processes": [{"pid": 1, "bundleID": "com.example.x"}],
                           "windows": [{"id": 1, "pid": 1, "title": "x"}]})");
-    WindowScanner scanner(*mac.mac);
-    QVERIFY(captureWindows(*mac.mac, scanner).isEmpty());
+    MacDesktops system(*mac.mac);
+    QVERIFY(captureWindows(*mac.mac, system).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCapture)

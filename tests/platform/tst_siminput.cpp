@@ -117,7 +117,7 @@ private slots:
     void switchIsAnnouncedAndJournalled()
     {
         auto mac = simulatedMac(fourSpaces(1));
-        QSignalSpy changed(&mac->workspace(), &Workspace::activeSpaceDidChange);
+        QSignalSpy changed(&mac->windowServer(), &WindowServer::activeSpaceDidChange);
         press(*mac, 124, control);
         press(*mac, 124, control);
         runUntilIdle(*mac);

@@ -1,4 +1,5 @@
 #include "core/VirtualClock.h"
+#include "desktops/mac/MacDesktops.h"
 #include "model/Store.h"
 #include "platform/sim/SimulatedMac.h"
 #include "restore/Restorer.h"
@@ -54,8 +55,9 @@ LaunchItem app(const QString &bundleID)
 struct Fixture {
     explicit Fixture(const QList<LaunchItem> &itemsOnDesktop2, bool trusted = true)
         : mac(simulatedMac(world(trusted)))
+        , desktops(*mac)
         , store(*mac, folder.filePath("layout.json"))
-        , restorer(*mac, store)
+        , restorer(*mac, desktops, store)
     {
         store.setDesktops({DesktopConfig{QUuid::createUuid(), "One", {}},
                            DesktopConfig{QUuid::createUuid(), "Two", itemsOnDesktop2}});
@@ -64,6 +66,7 @@ struct Fixture {
 
     QTemporaryDir folder;
     std::unique_ptr<SimulatedMac> mac;
+    MacDesktops desktops;
     Store store;
     Restorer restorer;
     QList<std::optional<QString>> progress;
@@ -186,7 +189,8 @@ void RestorerTest::aWaitLeavesAnOldWindowOnAnotherDesktop()
     settings.windowTimeout = 3;
     settings.moveMisplacedWindows = false;
     store.setSettings(settings);
-    Restorer restorer(*mac, store);
+    MacDesktops desktops(*mac);
+    Restorer restorer(*mac, desktops, store);
 
     runToEnd(*mac->virtualClock(), restorer.restore(std::nullopt));
 

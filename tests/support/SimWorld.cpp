@@ -54,6 +54,8 @@ public:
         : m_windowServer(windowServer)
         , m_clock(clock)
     {
+        connect(&windowServer, &WindowServer::activeSpaceDidChange, this,
+                &WindowServer::activeSpaceDidChange);
     }
 
     QList<PostedEvent> events() const

@@ -35,7 +35,7 @@ char *toString(const PostedEvent &event);
 
 // A simulated Mac seen through a platform that notes every synthetic input event posted
 // through it, so a test can check a gesture's exact events and pauses.
-class RecordingPlatform : public Platform {
+class RecordingPlatform : public MacPlatform {
 public:
     explicit RecordingPlatform(SimulatedMac &mac);
     ~RecordingPlatform() override;

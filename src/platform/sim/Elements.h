@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 
 #include <QHash>
 #include <QList>

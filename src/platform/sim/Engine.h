@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 #include "platform/Processes.h"
-#include "platform/WindowServer.h"
+#include "platform/mac/WindowServer.h"
 #include "platform/Workspace.h"
 #include "platform/sim/Elements.h"
 #include "platform/sim/World.h"

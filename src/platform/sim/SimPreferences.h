@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Preferences.h"
+#include "platform/mac/Preferences.h"
 
 namespace sim {
 

@@ -35,6 +35,12 @@ QVariantMap windowEntry(const Engine &engine, const Window &window)
 
 } // namespace
 
+SimWindowServer::SimWindowServer(Engine &engine)
+    : m_engine(engine)
+{
+    m_engine.onActiveSpaceChanged = [this] { emit activeSpaceDidChange(); };
+}
+
 quint64 SimWindowServer::activeSpace()
 {
     Session session(m_engine, "activeSpace");

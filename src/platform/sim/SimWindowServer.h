@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowServer.h"
+#include "platform/mac/WindowServer.h"
 
 namespace sim {
 
@@ -8,7 +8,7 @@ class Engine;
 
 class SimWindowServer : public WindowServer {
 public:
-    explicit SimWindowServer(Engine &engine) : m_engine(engine) {}
+    explicit SimWindowServer(Engine &engine);
 
     quint64 activeSpace() override;
     QVariant managedDisplaySpaces() override;

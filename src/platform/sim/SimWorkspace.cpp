@@ -13,7 +13,6 @@ using Session = Engine::Session;
 SimWorkspace::SimWorkspace(Engine &engine)
     : m_engine(engine)
 {
-    m_engine.onActiveSpaceChanged = [this] { emit activeSpaceDidChange(); };
 }
 
 std::optional<QString> SimWorkspace::applicationPath(const QString &bundleID)

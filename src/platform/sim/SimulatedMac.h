@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -16,7 +16,7 @@ enum class SimClockMode { asWorldSays, real };
 
 // A Mac in miniature, in memory: everything the product reads and drives through the
 // platform seam behaves here as it does on macOS. Its whole state is a world (JSON).
-class SimulatedMac : public Platform {
+class SimulatedMac : public MacPlatform {
 public:
     struct Opening {
         std::unique_ptr<SimulatedMac> mac;

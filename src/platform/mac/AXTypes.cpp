@@ -1,4 +1,4 @@
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 
 // The accessibility interface: reading and acting on other applications' elements.
 // Implementations are thread-safe: the window scanner reads from worker threads.

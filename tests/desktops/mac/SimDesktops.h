@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/VirtualClock.h"
-#include "desktops/DesktopSwitcher.h"
-#include "desktops/MissionControl.h"
-#include "desktops/WindowMover.h"
-#include "desktops/WindowScanner.h"
+#include "desktops/mac/DesktopSwitcher.h"
+#include "desktops/mac/MissionControl.h"
+#include "desktops/mac/WindowMover.h"
+#include "desktops/mac/WindowScanner.h"
 #include "platform/sim/SimulatedMac.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"

@@ -1,7 +1,7 @@
 #include "SimDesktops.h"
 
-#include "desktops/WindowScanner.h"
-#include "platform/Platform.h"
+#include "desktops/mac/WindowScanner.h"
+#include "platform/mac/MacPlatform.h"
 #include "platform/sim/SimulatedMac.h"
 
 #include <QJsonArray>
@@ -110,7 +110,7 @@ const WindowInfo *findWindow(const QList<WindowInfo> &windows, quint32 id)
 
 // Forwards to a simulated Mac that can be replaced, so one long-lived scanner meets a world
 // that changed under it; the window list can be handed out verbatim instead.
-class SwappablePlatform : public Platform, public WindowServer {
+class SwappablePlatform : public MacPlatform, public WindowServer {
 public:
     std::unique_ptr<SimulatedMac> mac;
     std::optional<QVariant> windowListOverride;

@@ -1,8 +1,8 @@
-#include "desktops/MissionControl.h"
+#include "desktops/mac/MissionControl.h"
 
 #include "core/Clock.h"
-#include "desktops/DesktopList.h"
-#include "platform/Platform.h"
+#include "desktops/mac/DesktopList.h"
+#include "platform/mac/MacPlatform.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ QPointF between(QPointF from, QPointF to, int step, int steps)
 
 } // namespace
 
-MissionControl::MissionControl(Platform &platform)
+MissionControl::MissionControl(MacPlatform &platform)
     : m_platform(platform)
 {
 }
@@ -168,7 +168,7 @@ QCoro::Task<qsizetype> MissionControl::ensureDesktops(qsizetype wanted)
     }
     co_await closeMissionControl();
     const auto display = desktops.currentDisplay();
-    co_return display ? DesktopList::regularDesktops(*display).size() : count;
+    co_return display ? regularDesktops(*display).size() : count;
 }
 
 QCoro::Task<bool> MissionControl::pickDesktopInMissionControl(qsizetype position)

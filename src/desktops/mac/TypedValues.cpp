@@ -1,6 +1,6 @@
-#include "desktops/TypedValues.h"
+#include "desktops/mac/TypedValues.h"
 
-#include "platform/WindowServer.h"
+#include "platform/mac/WindowServer.h"
 
 #include <cmath>
 #include <limits>

@@ -5,7 +5,7 @@
 #include <optional>
 
 class MissionControl;
-class Platform;
+class MacPlatform;
 
 // What every caller of switchToDesktop waits for the desktop to settle after arriving.
 constexpr qint64 desktopSettleMs = 250;
@@ -22,7 +22,7 @@ struct SpaceHotkey {
 // Mission Control.
 class DesktopSwitcher {
 public:
-    DesktopSwitcher(Platform &platform, MissionControl &missionControl);
+    DesktopSwitcher(MacPlatform &platform, MissionControl &missionControl);
 
     // None when that shortcut is switched off.
     std::optional<SpaceHotkey> readSpaceHotkey(bool right) const;
@@ -33,6 +33,6 @@ public:
     QCoro::Task<bool> switchToDesktop(qint64 number, qint64 settleMs);
 
 private:
-    Platform &m_platform;
+    MacPlatform &m_platform;
     MissionControl &m_missionControl;
 };

@@ -1,8 +1,8 @@
-#include "desktops/WindowScanner.h"
+#include "desktops/mac/WindowScanner.h"
 
-#include "desktops/DesktopList.h"
-#include "desktops/TypedValues.h"
-#include "platform/Platform.h"
+#include "desktops/mac/DesktopList.h"
+#include "desktops/mac/TypedValues.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentMap>
@@ -98,7 +98,7 @@ QList<ListedProcess> listedProcesses(const QVariant &windowList, qint32 ownPID,
 
 } // namespace
 
-WindowScanner::WindowScanner(Platform &platform)
+WindowScanner::WindowScanner(MacPlatform &platform)
     : m_platform(platform)
     , m_elements(platform)
 {

@@ -1,9 +1,7 @@
-#include "desktops/DesktopList.h"
+#include "desktops/mac/DesktopList.h"
 
-#include "desktops/TypedValues.h"
-#include "platform/Platform.h"
-
-#include <QHashFunctions>
+#include "desktops/mac/TypedValues.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <cmath>
 
@@ -66,26 +64,9 @@ DisplaySpaces displayOf(const QVariantMap &entry)
     return display;
 }
 
-// The display whose current space is the active one; the first display when none is.
-std::optional<DisplaySpaces> displayShowing(quint64 active, const QList<DisplaySpaces> &displays)
-{
-    for (const DisplaySpaces &display : displays) {
-        if (display.currentID == active)
-            return display;
-    }
-    if (displays.isEmpty())
-        return std::nullopt;
-    return displays.first();
-}
-
 } // namespace
 
-size_t qHash(const SpaceRef &space, size_t seed)
-{
-    return qHashMulti(seed, space.id, space.uuid, space.isFullscreen);
-}
-
-DesktopList::DesktopList(Platform &platform)
+DesktopList::DesktopList(MacPlatform &platform)
     : m_platform(platform)
 {
 }
@@ -109,29 +90,6 @@ std::optional<DisplaySpaces> DesktopList::currentDisplay() const
     return displayShowing(activeSpace(), allDisplaySpaces());
 }
 
-QList<SpaceRef> DesktopList::regularDesktops(const DisplaySpaces &display)
-{
-    QList<SpaceRef> regular;
-    for (const SpaceRef &space : display.all) {
-        if (!space.isFullscreen)
-            regular.append(space);
-    }
-    return regular;
-}
-
-std::optional<qint64> DesktopList::desktopNumber(quint64 spaceID, const QList<SpaceRef> &all)
-{
-    qint64 number = 0;
-    for (const SpaceRef &space : all) {
-        if (space.isFullscreen)
-            continue;
-        ++number;
-        if (space.id == spaceID)
-            return number;
-    }
-    return std::nullopt;
-}
-
 std::optional<qint64> DesktopList::currentDesktopNumber() const
 {
     // One reading of the active space for both the display and the number.
@@ -147,10 +105,7 @@ std::optional<quint64> DesktopList::spaceForDesktop(qint64 number) const
     const auto display = currentDisplay();
     if (!display)
         return std::nullopt;
-    const QList<SpaceRef> desktops = regularDesktops(*display);
-    if (number < 1 || number > desktops.size())
-        return std::nullopt;
-    return desktops[number - 1].id;
+    return desktopSpace(*display, number);
 }
 
 QList<quint64> DesktopList::spacesForWindow(quint32 windowID) const

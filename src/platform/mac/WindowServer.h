@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointF>
 #include <QString>
 #include <QVariant>
@@ -54,9 +55,10 @@ constexpr int assistiveTechHighLevelKey = 20;
 // The window server and the input-event system. Values travel the way the window server
 // hands them out (maps, lists, numbers, texts in QVariant), so a reader can tell a value
 // of the wrong type from a missing one. Implementations are thread-safe.
-class WindowServer {
+class WindowServer : public QObject {
+    Q_OBJECT
 public:
-    virtual ~WindowServer() = default;
+    using QObject::QObject;
 
     virtual quint64 activeSpace() = 0;
     // One map per display, or an invalid value.
@@ -72,4 +74,8 @@ public:
     // Posting to the HID tap, as if the user had done it.
     virtual void postKeyEvent(quint16 keyCode, bool keyDown, quint64 flags) = 0;
     virtual void postMouseEvent(MouseEventType type, QPointF point) = 0;
+
+signals:
+    // The active space changed (the workspace's notification).
+    void activeSpaceDidChange();
 };

@@ -1,6 +1,6 @@
 #include "SimDesktops.h"
 
-#include "desktops/DesktopList.h"
+#include "desktops/mac/DesktopList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 #include "platform/Workspace.h"
 
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <optional>
 
 class Accessibility;
-class Platform;
+class MacPlatform;
 
 // Finds the accessibility elements of one application's windows: the application's own
 // window list first, then elements created from remote tokens, which also reach windows on
@@ -27,7 +27,7 @@ class Platform;
 // Thread-safe: the scanner looks at several applications at once on worker threads.
 class ElementProbe {
 public:
-    explicit ElementProbe(Platform &platform);
+    explicit ElementProbe(MacPlatform &platform);
 
     // Window id -> element, with every wanted window that has an element among them. `app`:
     // the running application behind pid, for the memo; none when unknown, and then nothing
@@ -66,7 +66,7 @@ private:
 
     Accessibility &accessibility();
 
-    Platform &m_platform;
+    MacPlatform &m_platform;
     QMutex m_mutex;
     QHash<qint32, ProcessMemo> m_memo;
 };

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "desktops/ElementProbe.h"
+#include "desktops/mac/ElementProbe.h"
 #include "desktops/WindowInfo.h"
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 
 #include <QHash>
 #include <QSet>
 
-class Platform;
+class MacPlatform;
 
 // Lists the user's application windows on every desktop, joining the window server's list
 // with what accessibility says of each window. Keep one scanner for a run: it remembers
@@ -15,7 +15,7 @@ class Platform;
 // scans and look-ups the probing.
 class WindowScanner {
 public:
-    explicit WindowScanner(Platform &platform);
+    explicit WindowScanner(MacPlatform &platform);
 
     // All qualifying windows, or only those of the given processes.
     QList<WindowInfo> scanWindows(const std::optional<QSet<qint32>> &onlyProcesses = std::nullopt);
@@ -30,6 +30,6 @@ public:
     QSet<qint32> processIDsForBundle(const QString &bundleID);
 
 private:
-    Platform &m_platform;
+    MacPlatform &m_platform;
     ElementProbe m_elements;
 };

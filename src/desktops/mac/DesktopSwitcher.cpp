@@ -1,12 +1,12 @@
-#include "desktops/DesktopSwitcher.h"
+#include "desktops/mac/DesktopSwitcher.h"
 
 #include "core/Clock.h"
 #include "core/Console.h"
-#include "desktops/DesktopList.h"
-#include "desktops/MissionControl.h"
-#include "desktops/SpacePosition.h"
-#include "desktops/TypedValues.h"
-#include "platform/Platform.h"
+#include "desktops/mac/DesktopList.h"
+#include "desktops/mac/MissionControl.h"
+#include "desktops/mac/SpacePosition.h"
+#include "desktops/mac/TypedValues.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <limits>
 
@@ -61,7 +61,7 @@ std::optional<SpaceHotkey> hotkeyFromValue(const QVariant &value)
 
 } // namespace
 
-DesktopSwitcher::DesktopSwitcher(Platform &platform, MissionControl &missionControl)
+DesktopSwitcher::DesktopSwitcher(MacPlatform &platform, MissionControl &missionControl)
     : m_platform(platform)
     , m_missionControl(missionControl)
 {
@@ -120,7 +120,7 @@ QCoro::Task<bool> DesktopSwitcher::switchToDesktop(qint64 number, qint64 settleM
         const auto display = desktops.currentDisplay();
         if (!display)
             co_return false;
-        const QList<SpaceRef> regular = DesktopList::regularDesktops(*display);
+        const QList<SpaceRef> regular = regularDesktops(*display);
         if (number < 1 || number > regular.size())
             co_return false;
         const quint64 target = regular[number - 1].id;

@@ -1,13 +1,13 @@
-#include "desktops/WindowMover.h"
+#include "desktops/mac/WindowMover.h"
 
 #include "core/Clock.h"
 #include "core/Console.h"
-#include "desktops/DesktopList.h"
-#include "desktops/DesktopSwitcher.h"
-#include "desktops/MissionControl.h"
-#include "desktops/SpacePosition.h"
-#include "desktops/WindowScanner.h"
-#include "platform/Platform.h"
+#include "desktops/mac/DesktopList.h"
+#include "desktops/mac/DesktopSwitcher.h"
+#include "desktops/mac/MissionControl.h"
+#include "desktops/mac/SpacePosition.h"
+#include "desktops/mac/WindowScanner.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -89,25 +89,7 @@ QList<QPointF> spreadOut(const QList<QPointF> &points)
 
 } // namespace
 
-QString moveFailureMessage(MoveFailure failure)
-{
-    switch (failure) {
-    case MoveFailure::shortcutsOff:
-        return QStringLiteral("“Move left/right a space” shortcuts are turned off in Keyboard "
-                              "Shortcuts › Mission Control");
-    case MoveFailure::windowGone:
-        return QStringLiteral("window no longer exists");
-    case MoveFailure::cannotSwitch:
-        return QStringLiteral("couldn't switch to the window's desktop");
-    case MoveFailure::noGrabSpot:
-        return QStringLiteral("couldn't find a draggable spot on the title bar");
-    case MoveFailure::didNotFollow:
-        return QStringLiteral("window didn't follow the drag");
-    }
-    return {};
-}
-
-WindowMover::WindowMover(Platform &platform, WindowScanner &scanner, DesktopSwitcher &switcher,
+WindowMover::WindowMover(MacPlatform &platform, WindowScanner &scanner, DesktopSwitcher &switcher,
                          MissionControl &missionControl)
     : m_platform(platform)
     , m_scanner(scanner)
@@ -125,7 +107,7 @@ QCoro::Task<MoveResult> WindowMover::moveWindowToDesktop(WindowInfo window, qint
     const auto display = desktops.currentDisplay();
     if (!display)
         co_return MoveFailure::cannotSwitch;
-    const QList<SpaceRef> regular = DesktopList::regularDesktops(*display);
+    const QList<SpaceRef> regular = regularDesktops(*display);
     if (number > regular.size())
         co_return MoveFailure::cannotSwitch;
     const quint64 target = regular[number - 1].id;
@@ -135,7 +117,7 @@ QCoro::Task<MoveResult> WindowMover::moveWindowToDesktop(WindowInfo window, qint
         co_return MoveFailure::windowGone;
     if (spaces.first() == target)
         co_return MoveResult();
-    const auto windowDesktop = DesktopList::desktopNumber(spaces.first(), display->all);
+    const auto windowDesktop = desktopNumber(spaces.first(), display->all);
     if (!windowDesktop)
         co_return MoveFailure::cannotSwitch;
     const bool switched = co_await m_switcher.switchToDesktop(*windowDesktop, desktopSettleMs);
@@ -177,7 +159,7 @@ QCoro::Task<MoveResult> WindowMover::hopUntilOnSpace(WindowInfo window, quint64 
             co_return MoveFailure::cannotSwitch;
         const auto from = positionOfSpace(current, display->all);
         const auto to = positionOfSpace(target, display->all);
-        const auto currentDesktop = DesktopList::desktopNumber(current, display->all);
+        const auto currentDesktop = desktopNumber(current, display->all);
         if (!from || !to || !currentDesktop)
             co_return MoveFailure::cannotSwitch;
         if (current != desktops.activeSpace()) {

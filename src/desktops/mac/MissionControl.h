@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/AXTypes.h"
+#include "platform/mac/AXTypes.h"
 
 #include <QCoro/QCoroTask>
 #include <QRectF>
 
-class Platform;
+class MacPlatform;
 
 // Opens Mission Control, finds its parts in the Dock's accessibility tree, presses and drags
 // in it, and closes it again.
 class MissionControl {
 public:
-    explicit MissionControl(Platform &platform);
+    explicit MissionControl(MacPlatform &platform);
 
     // Null when the Dock is not running.
     AXElement dockElement(double timeoutSeconds) const;
@@ -28,5 +28,5 @@ public:
     QCoro::Task<bool> dragWindowInMissionControl(QString title, qsizetype position);
 
 private:
-    Platform &m_platform;
+    MacPlatform &m_platform;
 };

@@ -1,5 +1,5 @@
-#include "desktops/DesktopList.h"
-#include "platform/Platform.h"
+#include "desktops/mac/DesktopList.h"
+#include "platform/mac/MacPlatform.h"
 #include "platform/sim/SimulatedMac.h"
 #include "support/SimWorld.h"
 
@@ -26,7 +26,7 @@ public:
 };
 
 // A simulated Mac whose window server is replaced by a FixedWindowServer.
-class FixedSpacesPlatform : public Platform {
+class FixedSpacesPlatform : public MacPlatform {
 public:
     FixedSpacesPlatform() : m_mac(simulatedMac("{}")) {}
 
@@ -226,7 +226,7 @@ void TestDesktopList::numbersDesktopsOfTheCurrentDisplay()
         QCOMPARE(list.spaceForDesktop(n),
                  expected ? std::optional<quint64>(expected) : std::optional<quint64>());
         if (expected) {
-            QCOMPARE(DesktopList::desktopNumber(expected, display->all), n);
+            QCOMPARE(desktopNumber(expected, display->all), n);
             ++count;
         }
     }

@@ -1,6 +1,6 @@
-#include "desktops/ElementProbe.h"
+#include "desktops/mac/ElementProbe.h"
 
-#include "platform/Platform.h"
+#include "platform/mac/MacPlatform.h"
 
 #include <QMutexLocker>
 
@@ -16,7 +16,7 @@ bool holdsAll(const QHash<quint32, AXElement> &elements, const QSet<quint32> &wa
 }
 } // namespace
 
-ElementProbe::ElementProbe(Platform &platform)
+ElementProbe::ElementProbe(MacPlatform &platform)
     : m_platform(platform)
 {
 }

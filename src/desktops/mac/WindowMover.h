@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktops/MoveFailure.h"
 #include "desktops/WindowInfo.h"
 
 #include <QCoro/QCoroTask>
@@ -7,22 +8,14 @@
 
 class DesktopSwitcher;
 class MissionControl;
-class Platform;
+class MacPlatform;
 class WindowScanner;
-
-enum class MoveFailure { shortcutsOff, windowGone, cannotSwitch, noGrabSpot, didNotFollow };
-
-// The text callers show for a failure.
-QString moveFailureMessage(MoveFailure failure);
-
-// Success (no value), or the one reason the move failed.
-using MoveResult = std::optional<MoveFailure>;
 
 // Puts another application's window on a desktop the way a user would: a drag in Mission
 // Control, else holding its title bar while stepping desktops.
 class WindowMover {
 public:
-    WindowMover(Platform &platform, WindowScanner &scanner, DesktopSwitcher &switcher,
+    WindowMover(MacPlatform &platform, WindowScanner &scanner, DesktopSwitcher &switcher,
                 MissionControl &missionControl);
 
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number);
@@ -35,7 +28,7 @@ private:
     // The hops of moveWindowToSpace; the caller puts the pointer back.
     QCoro::Task<MoveResult> hopUntilOnSpace(WindowInfo window, quint64 target);
 
-    Platform &m_platform;
+    MacPlatform &m_platform;
     WindowScanner &m_scanner;
     DesktopSwitcher &m_switcher;
     MissionControl &m_missionControl;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktops/DesktopList.h"
+#include "desktops/Spaces.h"
 
 #include <optional>
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "desktops/MoveFailure.h"
+#include "desktops/Spaces.h"
+#include "desktops/WindowInfo.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+// The user's desktops and the windows on them, and the means to act on them: everything the
+// product above this layer needs of the desktop system. A Mac answers with key presses,
+// title-bar drags and Mission Control; other systems with direct requests. Desktop numbers
+// count from 1 among the regular desktops of the current display.
+class DesktopSystem : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Whether the user lets Tovali read and drive other applications' windows.
+    virtual bool isTrusted() = 0;
+    // Shows the system's prompt for that permission.
+    virtual void requestTrust() = 0;
+
+    virtual quint64 activeSpace() = 0;
+    // Every display with its spaces in order; asked afresh on every call.
+    virtual QList<DisplaySpaces> allDisplaySpaces() = 0;
+    // The display that shows the active space; the first display when none does.
+    virtual std::optional<DisplaySpaces> currentDisplay() = 0;
+    // None on a full-screen space or without a display.
+    virtual std::optional<qint64> currentDesktopNumber() = 0;
+    virtual std::optional<quint64> spaceForDesktop(qint64 number) = 0;
+    // The number of desktops of the current display; 0 without a display.
+    virtual qsizetype desktopCount() = 0;
+    // The spaces that show a window; empty when unknown.
+    virtual QList<quint64> spacesForWindow(quint32 windowID) = 0;
+
+    // The user's application windows on every desktop, or only those of the given processes.
+    virtual QList<WindowInfo> scanWindows(const std::optional<QSet<qint32>> &onlyProcesses = std::nullopt) = 0;
+    // The running processes of an app, as scanned windows name it.
+    virtual QSet<qint32> processIDsForBundle(const QString &bundleID) = 0;
+
+    // True when desktop number is current at the end, after it had time to settle.
+    virtual QCoro::Task<bool> switchToDesktop(qint64 number) = 0;
+    virtual QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) = 0;
+    // Adds desktops until there are wanted ones; returns the number there is afterwards.
+    virtual QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) = 0;
+
+    // Whether the system rearranges desktops by recent use, which scrambles their numbers.
+    virtual bool desktopsReorderByRecentUse() = 0;
+    // Turns that off.
+    virtual void fixDesktopOrder() = 0;
+    // Whether Tovali can step between desktops (on a Mac: the user's switching shortcuts).
+    virtual bool desktopShortcutsAvailable() = 0;
+
+signals:
+    void activeDesktopChanged();
+};

@@ -1,0 +1,55 @@
+#include "desktops/mac/MacDesktops.h"
+
+#include "platform/mac/MacPlatform.h"
+
+MacDesktops::MacDesktops(MacPlatform &platform)
+    : m_platform(platform)
+    , m_list(platform)
+    , m_scanner(platform)
+    , m_missionControl(platform)
+    , m_switcher(platform, m_missionControl)
+    , m_mover(platform, m_scanner, m_switcher, m_missionControl)
+{
+    connect(&platform.windowServer(), &WindowServer::activeSpaceDidChange, this,
+            &DesktopSystem::activeDesktopChanged);
+}
+
+bool MacDesktops::isTrusted() { return m_platform.accessibility().isProcessTrusted(); }
+void MacDesktops::requestTrust() { m_platform.accessibility().promptForTrust(); }
+
+quint64 MacDesktops::activeSpace() { return m_list.activeSpace(); }
+QList<DisplaySpaces> MacDesktops::allDisplaySpaces() { return m_list.allDisplaySpaces(); }
+std::optional<DisplaySpaces> MacDesktops::currentDisplay() { return m_list.currentDisplay(); }
+std::optional<qint64> MacDesktops::currentDesktopNumber() { return m_list.currentDesktopNumber(); }
+std::optional<quint64> MacDesktops::spaceForDesktop(qint64 number) { return m_list.spaceForDesktop(number); }
+qsizetype MacDesktops::desktopCount() { return m_list.desktopCount(); }
+QList<quint64> MacDesktops::spacesForWindow(quint32 windowID) { return m_list.spacesForWindow(windowID); }
+
+QList<WindowInfo> MacDesktops::scanWindows(const std::optional<QSet<qint32>> &onlyProcesses)
+{
+    return m_scanner.scanWindows(onlyProcesses);
+}
+
+QSet<qint32> MacDesktops::processIDsForBundle(const QString &bundleID)
+{
+    return m_scanner.processIDsForBundle(bundleID);
+}
+
+QCoro::Task<bool> MacDesktops::switchToDesktop(qint64 number)
+{
+    return m_switcher.switchToDesktop(number, desktopSettleMs);
+}
+
+QCoro::Task<MoveResult> MacDesktops::moveWindowToDesktop(WindowInfo window, qint64 number)
+{
+    return m_mover.moveWindowToDesktop(std::move(window), number);
+}
+
+QCoro::Task<qsizetype> MacDesktops::ensureDesktops(qsizetype wanted)
+{
+    return m_missionControl.ensureDesktops(wanted);
+}
+
+bool MacDesktops::desktopsReorderByRecentUse() { return m_list.desktopsReorderByRecentUse(); }
+void MacDesktops::fixDesktopOrder() { m_list.fixDesktopOrder(); }
+bool MacDesktops::desktopShortcutsAvailable() { return m_switcher.desktopShortcutsAvailable(); }
