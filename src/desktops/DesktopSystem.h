@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -55,6 +56,13 @@ public:
     // Whether Tovali can step between desktops (on a Mac: the user's switching shortcuts).
     virtual bool desktopShortcutsAvailable() = 0;
 
+    // Shows the layout's desktop names where the system lists desktops (pagers, panels),
+    // for desktops 1 to names.size(). A Mac has no such place: the app labels Mission
+    // Control itself.
+    virtual void publishDesktopNames(const QStringList &names) = 0;
+
 signals:
     void activeDesktopChanged();
+    // A window appeared or went away; waits for a window may look again at once.
+    void windowsChanged();
 };

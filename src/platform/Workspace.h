@@ -18,6 +18,15 @@ struct RunningApplication {
     friend bool operator==(const RunningApplication &, const RunningApplication &) = default;
 };
 
+// An app the user could pick, as the system lists it.
+struct InstalledApplication {
+    QString bundleID;
+    QString name;
+    QString path;
+
+    friend bool operator==(const InstalledApplication &, const InstalledApplication &) = default;
+};
+
 struct OpenConfiguration {
     // False: the opened app does not take the focus.
     bool activates = false;
@@ -37,12 +46,16 @@ public:
     // The name the file manager shows for a file or app ("Notes.app" may show as "Notes").
     virtual QString displayName(const QString &path) = 0;
     virtual QIcon icon(const QString &path) = 0;
+    // Every app the user could choose to open things with, by name.
+    virtual QList<InstalledApplication> installedApplications() = 0;
 
     // Hand-overs that return at once; their outcome is not observed.
     virtual void openURLs(const QList<QUrl> &urls, const QString &appPath,
                           const OpenConfiguration &configuration) = 0;
     virtual void openURL(const QUrl &url, const OpenConfiguration &configuration) = 0;
     virtual void openApplication(const QString &appPath, const OpenConfiguration &configuration) = 0;
+    // Shows the file, selected, in the system's file manager.
+    virtual void revealFile(const QString &path) = 0;
 
     virtual QList<RunningApplication> runningApplications() = 0;
     virtual std::optional<RunningApplication> runningApplication(qint32 pid) = 0;

@@ -272,6 +272,20 @@ private slots:
         QVERIFY(!mac->preferences().value("other", "com.apple.dock").isValid());
         QVERIFY(mac->worldJson().contains("\"mru-spaces\": false"));
     }
+
+    void installedAppsByNameAndRevealedFiles()
+    {
+        auto mac = simulatedMac(world);
+        QStringList names;
+        for (const InstalledApplication &app : mac->workspace().installedApplications())
+            names.append(app.name);
+        QCOMPARE(names, (QStringList{"Blind", "Edit", "Files", "Later", "Quiet", "Web"}));
+        QCOMPARE(mac->workspace().installedApplications().first(),
+                 (InstalledApplication{"com.example.Blind", "Blind", "/Opt/Blind.app"}));
+
+        mac->workspace().revealFile("/home/me/layout.json");
+        QCOMPARE(mac->journal(), QStringList{"reveal /home/me/layout.json"});
+    }
 };
 
 QTEST_GUILESS_MAIN(SimAppsTest)

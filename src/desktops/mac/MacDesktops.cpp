@@ -53,3 +53,4 @@ QCoro::Task<qsizetype> MacDesktops::ensureDesktops(qsizetype wanted)
 bool MacDesktops::desktopsReorderByRecentUse() { return m_list.desktopsReorderByRecentUse(); }
 void MacDesktops::fixDesktopOrder() { m_list.fixDesktopOrder(); }
 bool MacDesktops::desktopShortcutsAvailable() { return m_switcher.desktopShortcutsAvailable(); }
+void MacDesktops::publishDesktopNames(const QStringList &) {}

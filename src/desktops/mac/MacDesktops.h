@@ -38,6 +38,7 @@ public:
     bool desktopsReorderByRecentUse() override;
     void fixDesktopOrder() override;
     bool desktopShortcutsAvailable() override;
+    void publishDesktopNames(const QStringList &names) override;
 
 private:
     MacPlatform &m_platform;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace sim {
 
 using Session = Engine::Session;
@@ -60,6 +62,18 @@ QIcon SimWorkspace::icon(const QString &path)
     return QIcon::fromTheme(theme);
 }
 
+QList<InstalledApplication> SimWorkspace::installedApplications()
+{
+    Session session(m_engine, "installedApplications");
+    QList<InstalledApplication> apps;
+    for (const App &app : std::as_const(m_engine.world.apps))
+        apps.append({app.bundleID, app.name, app.path});
+    std::stable_sort(apps.begin(), apps.end(), [](const auto &a, const auto &b) {
+        return a.name.localeAwareCompare(b.name) < 0;
+    });
+    return apps;
+}
+
 void SimWorkspace::openURLs(const QList<QUrl> &urls, const QString &appPath, const OpenConfiguration &)
 {
     Session session(m_engine, "openURLs");
@@ -76,6 +90,12 @@ void SimWorkspace::openApplication(const QString &appPath, const OpenConfigurati
 {
     Session session(m_engine, "openApplication");
     m_engine.openApplication(appPath);
+}
+
+void SimWorkspace::revealFile(const QString &path)
+{
+    Session session(m_engine, "revealFile");
+    m_engine.journal(QStringLiteral("reveal %1").arg(path));
 }
 
 QList<RunningApplication> SimWorkspace::runningApplications()

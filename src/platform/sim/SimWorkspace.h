@@ -15,10 +15,12 @@ public:
     std::optional<QString> bundleIdentifier(const QString &appPath) override;
     QString displayName(const QString &path) override;
     QIcon icon(const QString &path) override;
+    QList<InstalledApplication> installedApplications() override;
     void openURLs(const QList<QUrl> &urls, const QString &appPath,
                   const OpenConfiguration &configuration) override;
     void openURL(const QUrl &url, const OpenConfiguration &configuration) override;
     void openApplication(const QString &appPath, const OpenConfiguration &configuration) override;
+    void revealFile(const QString &path) override;
     QList<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> runningApplication(qint32 pid) override;
     std::optional<RunningApplication> frontmostApplication() override;
