@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
 #include "platform/Processes.h"
+#include "platform/ProgramInstaller.h"
 #include "platform/SystemServices.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
@@ -25,6 +26,7 @@ public:
     virtual Folders &folders() = 0;
     virtual LoginItem &loginItem() = 0;
     virtual Screens &screens() = 0;
+    virtual ProgramInstaller &programInstaller() = 0;
 
     // Called once when a command-line run ends; a simulated system writes its state back.
     // Returns an error description when that failed.
