@@ -305,7 +305,8 @@ void SoftwareUpdater::setState(UpdateState state)
             connect(m_window.get(), &UpdateWindow::dismissed, this, &SoftwareUpdater::dismiss);
         }
         m_window->render(m_state, m_runningVersion);
-        if (!m_window->isVisible()) {
+        // A check the user asked for brings the window to the front.
+        if (!m_window->isVisible() || m_state.step == Step::checking) {
             m_window->show();
             m_window->raise();
             m_window->activateWindow();

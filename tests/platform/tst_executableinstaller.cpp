@@ -1,6 +1,7 @@
 // Replacing the program's executable on this machine: atomically, keeping the old version
 // until the new one has started, and putting it back when the new one does not start.
 #include "platform/ExecutableInstaller.h"
+#include "support/FileContents.h"
 #include "support/SimWorld.h"
 
 #include <QFile>
@@ -8,12 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool write(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
 {
@@ -64,11 +59,11 @@ void ExecutableInstallerTest::installsBesideAndRenamesOver()
     ExecutableInstaller installer(mac->processes(), m_program);
     const Installation installation = installer.install(m_update, u"1.2"_qs);
     QCOMPARE(installation.outcome, Installation::Outcome::installed);
-    QCOMPARE(contents(m_program), QByteArray("new version"));
+    QCOMPARE(fileContents(m_program), QByteArray("new version"));
     // The program keeps its own permissions, not the download's.
     QCOMPARE(modeBits(m_program), executable);
-    QCOMPARE(contents(installer.backupPath()), QByteArray("old version"));
-    QCOMPARE(contents(m_update), QByteArray("new version"));
+    QCOMPARE(fileContents(installer.backupPath()), QByteArray("old version"));
+    QCOMPARE(fileContents(m_update), QByteArray("new version"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files),
              (QStringList{u"Tovali"_qs, u"Tovali-1.2"_qs, u"Tovali.previous"_qs}));
 
@@ -85,7 +80,7 @@ void ExecutableInstallerTest::oldVersionComesBackWhenTheNewOneDoesNotStart()
     const ProcessStart start = installer.relaunch();
     QVERIFY(!start.started);
     QVERIFY(!start.error.isEmpty());
-    QCOMPARE(contents(m_program), QByteArray("old version"));
+    QCOMPARE(fileContents(m_program), QByteArray("old version"));
     QCOMPARE(modeBits(m_program), executable);
     QVERIFY(!QFile::exists(installer.backupPath()));
 }
@@ -97,7 +92,7 @@ void ExecutableInstallerTest::unreadableUpdateChangesNothing()
     const Installation installation = installer.install(m_folder->filePath(u"missing"_qs), u"1.2"_qs);
     QCOMPARE(installation.outcome, Installation::Outcome::failed);
     QVERIFY(!installation.error.isEmpty());
-    QCOMPARE(contents(m_program), QByteArray("old version"));
+    QCOMPARE(fileContents(m_program), QByteArray("old version"));
     QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), (QStringList{u"Tovali"_qs, u"Tovali-1.2"_qs}));
 }
 
@@ -106,7 +101,7 @@ void ExecutableInstallerTest::programThatCannotBeReplaced()
     auto mac = simulatedMac("{}");
     ExecutableInstaller installer(mac->processes(), m_folder->filePath(u"gone/Tovali"_qs));
     QCOMPARE(installer.install(m_update, u"1.2"_qs).outcome, Installation::Outcome::notWritable);
-    QCOMPARE(contents(m_update), QByteArray("new version"));
+    QCOMPARE(fileContents(m_update), QByteArray("new version"));
 }
 
 QTEST_GUILESS_MAIN(ExecutableInstallerTest)

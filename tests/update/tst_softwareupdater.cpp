@@ -5,6 +5,7 @@
 
 #include "core/VirtualClock.h"
 #include "platform/ExecutableInstaller.h"
+#include "support/FileContents.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"
 #include "update/SoftwareUpdater.h"
@@ -47,12 +48,6 @@ public:
 
     ExecutableInstaller installer;
 };
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -255,9 +250,16 @@ void SoftwareUpdaterTest::installOnTheSimulatedMacIsJournalled()
     startUpdater(u"1.1"_qs);
     checkNow();
 
+    QStringList progress;
+    connect(m_updater.get(), &SoftwareUpdater::stateChanged, this, [&progress] {
+        if (QWidget *window = Window::window(); window && window->findChild<QLabel *>(u"progressText"_qs)->isVisible())
+            progress.append(Window::text() + u'\n' + window->findChild<QLabel *>(u"progressText"_qs)->text());
+    });
     QVERIFY(Window::click(u"Install Update"_qs));
     QVERIFY(!m_updater->canCheckForUpdates());
     processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
+    QCOMPARE(progress, (QStringList{u"Downloading Tovali 1.2…\n0 bytes of 11 bytes"_qs,
+                                    u"Downloading Tovali 1.2…\n11 bytes of 11 bytes"_qs}));
     QCOMPARE(Window::text(), u"Tovali 1.2 is installed\nRelaunch Tovali to start using it."_qs);
     QCOMPARE(Window::buttons(), (QStringList{u"Later"_qs, u"Relaunch"_qs}));
     const QString saved =
@@ -277,7 +279,7 @@ void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne
     // The running program is a copy of true; its update is false.
     const QString program = m_scratch->filePath(u"Tovali"_qs);
     QVERIFY(QFile::copy(u"/bin/true"_qs, program));
-    const QByteArray update = contents(u"/bin/false"_qs);
+    const QByteArray update = fileContents(u"/bin/false"_qs);
     QVERIFY(!update.isEmpty());
     HostProgramPlatform platform(*m_mac, program);
     m_feed->publish({m_feed->release(u"1.2"_qs, update)});
@@ -287,7 +289,7 @@ void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne
     QVERIFY(Window::click(u"Install Update"_qs));
     processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
     QCOMPARE(m_updater->state().step, Step::installed);
-    QCOMPARE(contents(program), update);
+    QCOMPARE(fileContents(program), update);
     QCOMPARE(QProcess::execute(program, {}), 1);
     QVERIFY(QFile::exists(platform.installer.backupPath()));
     QVERIFY(Window::click(u"Relaunch"_qs));
@@ -296,14 +298,14 @@ void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne
 
     // A download that is not what the key signed is never installed.
     Release tampered = m_feed->release(u"1.3"_qs, "#!/bin/sh\necho tampered\n");
-    tampered.signature = m_feed->sign(contents(u"/bin/true"_qs));
+    tampered.signature = m_feed->sign(fileContents(u"/bin/true"_qs));
     m_feed->publish({tampered});
     startUpdater(u"1.2"_qs, &platform);
     checkNow();
     QVERIFY(Window::click(u"Install Update"_qs));
     processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
     QCOMPARE(Window::text(), u"Update failed\nThe update was refused and deleted: its signature does not match."_qs);
-    QCOMPARE(contents(program), update);
+    QCOMPARE(fileContents(program), update);
     QCOMPARE(downloads(), QStringList());
 }
 
@@ -358,7 +360,7 @@ void SoftwareUpdaterTest::unwritableProgramKeepsTheVerifiedUpdate()
     const QString saved = m_home.filePath(u"Library/Application Support/Tovali/Updates/Tovali-1.2"_qs);
     QCOMPARE(Window::text(), u"Tovali 1.2 was downloaded but not installed\nTovali cannot replace its own "
                              "program file here. The verified update was saved to %1."_qs.arg(saved));
-    QCOMPARE(contents(saved), QByteArray("program 1.2"));
+    QCOMPARE(fileContents(saved), QByteArray("program 1.2"));
     QVERIFY(QFileInfo(saved).isExecutable());
     QVERIFY(Window::click(u"OK"_qs));
     QVERIFY(QFile::exists(saved));
