@@ -29,19 +29,19 @@ QUrl LocalHttpServer::url(const QString &path) const
 
 void LocalHttpServer::serve(const QString &path, const QByteArray &body)
 {
-    m_responses[path] = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
-        "\r\nConnection: close\r\n\r\n" + body;
+    m_responses[path] = {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body};
 }
 
-void LocalHttpServer::serveTruncated(const QString &path, const QByteArray &body, qsizetype sent)
+void LocalHttpServer::servePart(const QString &path, const QByteArray &body, qsizetype sent, Ending ending)
 {
-    m_responses[path] = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body.left(sent);
+    m_responses[path] = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body.left(sent), ending};
 }
 
 void LocalHttpServer::redirect(const QString &path, const QUrl &target)
 {
-    m_responses[path] = "HTTP/1.1 302 Found\r\nLocation: " + target.toEncoded() +
-        "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    m_responses[path] = {"HTTP/1.1 302 Found\r\nLocation: " + target.toEncoded() +
+                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"};
 }
 
 QUrl LocalHttpServer::unreachableURL()
@@ -56,7 +56,9 @@ QUrl LocalHttpServer::unreachableURL()
 void LocalHttpServer::answer(QTcpSocket *socket, const QString &path)
 {
     ++m_requests[path];
-    socket->write(m_responses.value(
-        path, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"));
-    socket->disconnectFromHost();
+    const Response response = m_responses.value(
+        path, {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
+    socket->write(response.bytes);
+    if (response.ending == Ending::close)
+        socket->disconnectFromHost();
 }

@@ -13,8 +13,10 @@ public:
     // http://127.0.0.1:<port><path>
     QUrl url(const QString &path) const;
     void serve(const QString &path, const QByteArray &body);
-    // Sends only the first `sent` bytes of body, without a length, then closes the connection.
-    void serveTruncated(const QString &path, const QByteArray &body, qsizetype sent);
+    // Sends only the first `sent` bytes of body, without a length; then it closes the
+    // connection, or holds it open as a stalled transfer does.
+    enum class Ending { close, hold };
+    void servePart(const QString &path, const QByteArray &body, qsizetype sent, Ending ending);
     void redirect(const QString &path, const QUrl &target);
     int requestCount(const QString &path) const { return m_requests.value(path); }
 
@@ -25,6 +27,10 @@ private:
     void answer(QTcpSocket *socket, const QString &path);
 
     QTcpServer m_server;
-    QHash<QString, QByteArray> m_responses;
+    struct Response {
+        QByteArray bytes;
+        Ending ending = Ending::close;
+    };
+    QHash<QString, Response> m_responses;
     QHash<QString, int> m_requests;
 };

@@ -68,6 +68,7 @@ private slots:
     void installReplacesACopiedExecutableAndRefusesATamperedOne();
     void downloadsThatDoNotMatchAreRefusedAndDeleted_data();
     void downloadsThatDoNotMatchAreRefusedAndDeleted();
+    void cancelledDownloadLeavesNothing();
     void unwritableProgramKeepsTheVerifiedUpdate();
     void canCheckOnlyAfterStartAndBetweenChecks();
     void scheduledChecksAtStartThenDaily();
@@ -331,7 +332,7 @@ void SoftwareUpdaterTest::downloadsThatDoNotMatchAreRefusedAndDeleted()
     else if (fault == u"shorter")
         release.length = 20;
     else if (fault == u"truncated")
-        m_feed->server.serveTruncated(u"/Tovali-1.2"_qs, program, 4);
+        m_feed->server.servePart(u"/Tovali-1.2"_qs, program, 4, LocalHttpServer::Ending::close);
     else if (fault == u"signature")
         release.signature = m_feed->sign("program 1.3");
     else
@@ -345,6 +346,24 @@ void SoftwareUpdaterTest::downloadsThatDoNotMatchAreRefusedAndDeleted()
     QCOMPARE(Window::text(), u"Update failed\nThe update was refused and deleted: %1."_qs.arg(reason));
     QCOMPARE(downloads(), QStringList());
     QCOMPARE(m_mac->journal(), QStringList());
+}
+
+void SoftwareUpdaterTest::cancelledDownloadLeavesNothing()
+{
+    const QByteArray program = "program 1.2";
+    m_feed->publish({m_feed->release(u"1.2"_qs, program)});
+    m_feed->server.servePart(u"/Tovali-1.2"_qs, program, 4, LocalHttpServer::Ending::hold);
+    startUpdater(u"1.1"_qs);
+    checkNow();
+    QVERIFY(Window::click(u"Install Update"_qs));
+    processEventsUntil([this] { return m_updater->state().received == 4; });
+
+    QVERIFY(Window::click(u"Cancel"_qs));
+    processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
+    QCOMPARE(m_updater->state().step, Step::idle);
+    QVERIFY(!Window::window());
+    QCOMPARE(downloads(), QStringList());
+    QCOMPARE(m_delegate.calls, (QStringList{u"show 1.2"_qs, u"attend 1.2"_qs, u"finish"_qs}));
 }
 
 void SoftwareUpdaterTest::unwritableProgramKeepsTheVerifiedUpdate()
