@@ -53,6 +53,7 @@ public:
     Folders &folders() override { return m_mac.folders(); }
     LoginItem &loginItem() override { return m_mac.loginItem(); }
     Screens &screens() override { return m_mac.screens(); }
+    ProgramInstaller &programInstaller() override { return m_mac.programInstaller(); }
 
 private:
     class Recorder;

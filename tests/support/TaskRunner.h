@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 namespace detail {
@@ -40,4 +41,13 @@ T runToEnd(VirtualClock &clock, QCoro::Task<T> task)
     clock.setAutoAdvance(autoAdvanced);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// Handles events until done() holds. For work that waits on real input and output (a
+// server on this machine), which takes real time; it sets no deadline of its own, so a
+// hung wait is ended by the test run's timeout rather than failing by the clock.
+inline void processEventsUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }

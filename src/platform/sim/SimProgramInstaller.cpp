@@ -1,0 +1,28 @@
+#include "platform/sim/SimProgramInstaller.h"
+
+#include "platform/sim/Engine.h"
+
+#include <QCoreApplication>
+
+namespace sim {
+
+// The oldest system the product runs on.
+QString SimProgramInstaller::systemVersion()
+{
+    return QStringLiteral("14.0");
+}
+
+Installation SimProgramInstaller::install(const QString &file, const QString &version)
+{
+    Engine::Session session(m_engine, nullptr);
+    m_engine.journal(QStringLiteral("install %1 from %2").arg(version, file));
+    return {Installation::Outcome::installed, {}};
+}
+
+ProcessStart SimProgramInstaller::relaunch()
+{
+    Engine::Session session(m_engine, "startDetached");
+    return m_engine.startProcess({QCoreApplication::applicationFilePath(), {}, {}, true});
+}
+
+} // namespace sim
