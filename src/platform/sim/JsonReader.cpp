@@ -90,6 +90,19 @@ void JsonReader::integer(const QJsonObject &object, const QString &key, const QS
         fail(join(path, key), QStringLiteral("an integer"), value);
 }
 
+void JsonReader::integer(const QJsonObject &object, const QString &key, const QString &path,
+                         qint64 &out, qint64 limit)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return;
+    if (auto number = integral(value); number && *number >= -limit && *number <= limit)
+        out = *number;
+    else
+        fail(join(path, key),
+             QStringLiteral("an integer from -%1 to %1").arg(limit), value);
+}
+
 std::optional<quint64> JsonReader::countValue(const QJsonValue &value, const QString &path,
                                               quint64 max)
 {
