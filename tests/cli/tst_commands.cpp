@@ -186,7 +186,7 @@ void CommandsTest::aLayoutPathTheSystemCannotNameIsRefused()
     run.writeWorld(threeDesktops(run));
 
     const CommandResult result =
-        run.runScript(R"("$TOVALI" --capture --layout "$(printf 'odd\377.json')")");
+        run.runScript(R"sh("$TOVALI" --capture --layout "$(printf 'odd\377.json')")sh");
 
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, QStringLiteral("tovali: cannot use the layout path: it is not valid in the "
@@ -226,7 +226,7 @@ void CommandsTest::withoutAHomeFolderNothingIsTouched()
     for (const QString &home : {QString(), QStringLiteral("set but empty")}) {
         const CommandResult result =
             home.isEmpty() ? run.run(arguments, {{"HOME", ""}})
-                           : run.runScript(R"(HOME= exec "$TOVALI" "$@")", arguments);
+                           : run.runScript(R"sh(HOME= exec "$TOVALI" "$@")sh", arguments);
 
         QCOMPARE(result.err, QStringLiteral("tovali: no home folder (HOME is not set)\n"));
         QCOMPARE(result.out, QString());

@@ -96,11 +96,14 @@ void JsonReader::integer(const QJsonObject &object, const QString &key, const QS
     const QJsonValue value = object.value(key);
     if (value.isUndefined())
         return;
-    if (auto number = integral(value); number && *number >= -limit && *number <= limit)
-        out = *number;
+    const bool whole = value.isDouble() && std::trunc(value.toDouble()) == value.toDouble();
+    const auto number = integral(value);
+    if (!whole)
+        fail(join(path, key), QStringLiteral("an integer"), value);
+    else if (!number || *number < -limit || *number > limit)
+        fail(join(path, key), QStringLiteral("an integer from -%1 to %1").arg(limit), value);
     else
-        fail(join(path, key),
-             QStringLiteral("an integer from -%1 to %1").arg(limit), value);
+        out = *number;
 }
 
 std::optional<quint64> JsonReader::countValue(const QJsonValue &value, const QString &path,
