@@ -162,11 +162,14 @@ void assignLargeLayout(benchmark::State &state)
     };
 
     qsizetype assigned = 0;
+    const qint64 scoresBefore = Matching::scoreCount();
     for (auto _ : state) {
         const auto assignment = Matching::assign(items, windows, desktopToSpace, *bench.mac);
         assigned = assignment.size();
         benchmark::DoNotOptimize(assigned);
     }
+    state.counters["scoreCalls"] =
+        double(Matching::scoreCount() - scoresBefore) / double(state.iterations());
     state.counters["items"] = double(items.size());
     state.counters["windows"] = double(windows.size());
     state.counters["assigned"] = double(assigned);

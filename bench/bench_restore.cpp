@@ -1,5 +1,5 @@
 // A restore of a whole layout on a simulated Mac (its virtual duration next to the least time
-// the scenario can take), and "--dump" end to end on a world of 300 windows.
+// the scenario can take), and "--dump" end to end on worlds of 300 to 10,000 windows.
 #include "core/VirtualClock.h"
 #include "desktops/mac/MacDesktops.h"
 #include "model/Store.h"
@@ -142,39 +142,46 @@ void BM_RestoreWholeLayout(benchmark::State &state)
 }
 BENCHMARK(BM_RestoreWholeLayout)->Unit(benchmark::kMillisecond);
 
-// 300 windows: 30 running apps with 10 windows each, spread over four desktops.
-QByteArray bigWorld()
+// windowCount windows: 30 running apps sharing them evenly, spread over four desktops.
+QByteArray bigWorld(int windowCount)
 {
+    constexpr int appCount = 30;
     QJsonArray apps, processes, windows;
-    for (int a = 0; a < 30; ++a) {
+    for (int a = 0; a < appCount; ++a) {
         const QString name = QString("App%1").arg(a);
         apps.append(appEntry(name));
         processes.append(QJsonObject{{"pid", 1000 + a}, {"bundleID", "com.example." + name}});
-        for (int w = 0; w < 10; ++w) {
-            const int id = 10 + a * 10 + w;
-            windows.append(QJsonObject{{"id", id},
-                                       {"pid", 1000 + a},
-                                       {"title", QString("%1 window %2").arg(name).arg(w)},
-                                       {"bounds", QJsonArray{20 * w, 30 + 10 * w, 700, 500}},
-                                       {"spaces", QJsonArray{1 + id % 4}}});
-        }
+    }
+    for (int w = 0; w < windowCount; ++w) {
+        const int a = w % appCount;
+        const int id = 10 + w;
+        windows.append(QJsonObject{{"id", id},
+                                   {"pid", 1000 + a},
+                                   {"title", QString("App%1 window %2").arg(a).arg(w)},
+                                   {"bounds", QJsonArray{20 * (w % 10), 30 + 10 * (w % 10), 700, 500}},
+                                   {"spaces", QJsonArray{1 + id % 4}}});
     }
     return fourDesktopWorld(apps, processes, windows);
 }
 
-void BM_DumpEndToEnd300Windows(benchmark::State &state)
+// "--dump" end to end, a new process each time; its wall time should grow linearly with the
+// number of windows.
+void BM_DumpEndToEnd(benchmark::State &state)
 {
+    const int windowCount = int(state.range(0));
     CommandRun run;
-    run.writeWorld(bigWorld());
+    run.writeWorld(bigWorld(windowCount));
     run.writeLayout(restoreScenario().layout);
+    const QString expected = QString("%1 windows").arg(windowCount);
     for (auto _ : state) {
         const CommandResult result = run.run({"--dump"});
-        if (result.status != 0 || !result.out.contains("300 windows")) {
+        if (result.status != 0 || !result.out.contains(expected)) {
             state.SkipWithError("--dump failed");
             break;
         }
     }
+    state.counters["windows"] = windowCount;
 }
-BENCHMARK(BM_DumpEndToEnd300Windows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DumpEndToEnd)->Arg(300)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +91,26 @@ void BM_FirstScan(benchmark::State &state)
     state.counters["windows"] = double(found);
 }
 
+// A new process's first scan, with the element ids an earlier process kept in its memo file,
+// as every command-line run has them.
+void BM_FirstScanWithMemoFile(benchmark::State &state)
+{
+    auto mac = busyMac();
+    QTemporaryDir folder;
+    const QString memoFile = folder.filePath("element-ids.json");
+    WindowScanner(*mac, memoFile).scanWindows();
+    mac->resetCallCounts();
+    qint64 scans = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        WindowScanner scanner(*mac, memoFile);
+        found = scanner.scanWindows().size();
+        ++scans;
+    }
+    reportCalls(state, *mac, scans);
+    state.counters["windows"] = double(found);
+}
+
 // The same scanner again, as a restore's polling does: remembered element ids only.
 void BM_RepeatScan(benchmark::State &state)
 {
@@ -110,4 +131,5 @@ void BM_RepeatScan(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->UseRealTime(); // the probes run on worker threads
+BENCHMARK(BM_FirstScanWithMemoFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RepeatScan)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,12 +22,18 @@ Backend chooseBackend()
                                       "only one is “sim”")
                            .arg(name));
     const QString worldPath = SimulatedMac::defaultWorldPath();
+    if (worldPath.isEmpty())
+        return failure(QStringLiteral("tovali: cannot find the world: TOVALI_SIM_WORLD or "
+                                      "XDG_STATE_HOME is not valid in the file system's encoding"));
     SimulatedMac::Opening opening = SimulatedMac::fromFile(worldPath);
     if (!opening.mac)
         return failure(QStringLiteral("tovali: cannot load world %1: %2").arg(worldPath, opening.error));
     Backend backend;
     backend.mac = opening.mac.get();
-    backend.desktops = std::make_unique<MacDesktops>(*opening.mac);
+    // Element ids a scan learned serve the next run's first scan; they are checked at use.
+    const QString state = SimulatedMac::stateFolder();
+    backend.desktops = std::make_unique<MacDesktops>(
+        *opening.mac, state.isEmpty() ? QString() : state + QStringLiteral("/tovali/element-ids.json"));
     backend.platform = std::move(opening.mac);
     return backend;
 }

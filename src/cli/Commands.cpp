@@ -10,8 +10,15 @@
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
 
-int captureCommand(Platform &platform, DesktopSystem &desktops, Store &store)
+int captureCommand(Platform &platform, DesktopSystem &desktops, const std::function<Store &()> &openStore)
 {
+    // No window can be seen without the permission: the capture would empty every desktop.
+    if (!desktops.isTrusted()) {
+        desktops.requestTrust();
+        Console::print(QStringLiteral("✗ ") + Restorer::missingPermissionText());
+        return 1;
+    }
+    Store &store = openStore();
     store.applyCapture(captureWindows(platform, desktops), true);
     if (const auto failure = store.save()) {
         Console::printError(QStringLiteral("tovali: cannot save the layout to %1: %2")

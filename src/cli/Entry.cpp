@@ -5,11 +5,13 @@
 #include "cli/Invocation.h"
 #include "core/Console.h"
 #include "core/MainTask.h"
+#include "core/Paths.h"
 #include "desktops/DesktopSystem.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -27,20 +29,28 @@ void warnAboutUnreadableLayout(const Store &store)
     Console::printError(line);
 }
 
-int runCommand(const Invocation &invocation, Platform &platform, DesktopSystem &desktops,
-               Store &store)
+int runCommand(const Invocation &invocation, const QStringList &arguments, Platform &platform,
+               DesktopSystem &desktops)
 {
+    // Only the commands that use the layout read it.
+    const auto sharedStore = [&]() -> Store & {
+        // Loading makes at least one desktop, also when the desktop list cannot be read.
+        Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
+                                           desktops.desktopCount());
+        warnAboutUnreadableLayout(store);
+        return store;
+    };
     switch (invocation.mode) {
     case Mode::capture:
-        return captureCommand(platform, desktops, store);
+        return captureCommand(platform, desktops, sharedStore);
     case Mode::restore: {
-        Restorer restorer(platform, desktops, store);
+        Restorer restorer(platform, desktops, sharedStore());
         return execUntilDone(restoreCommand(restorer, invocation.number));
     }
     case Mode::go:
         return execUntilDone(goCommand(platform, desktops, *invocation.number));
     case Mode::dump:
-        return dumpCommand(platform, desktops, store);
+        return dumpCommand(platform, desktops, sharedStore());
     case Mode::testHost:
     case Mode::help:
     case Mode::menuBar:
@@ -49,13 +59,32 @@ int runCommand(const Invocation &invocation, Platform &platform, DesktopSystem &
     return 0;
 }
 
+// Why the commands cannot run here, or nothing. They keep their files under the home folder
+// and name the files they are given exactly: without a home folder they would write under
+// "/", and a path whose bytes the program's text cannot hold would name another file.
+std::optional<QString> reasonNotToRun(int argc, char *argv[])
+{
+    const auto home = Paths::fromEnvironment("HOME");
+    if (!home || home->isEmpty())
+        return QStringLiteral("tovali: no home folder (HOME is not set)");
+    for (int i = 0; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--layout") != 0)
+            continue;
+        if (!Paths::fromSystem(argv[i + 1]))
+            return QStringLiteral("tovali: cannot use the layout path: it is not valid in the file "
+                                  "system's encoding");
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int runTovali(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QFile::decodeName(argv[i]));
     const Invocation invocation =
         chooseInvocation(arguments, qEnvironmentVariableIsSet("XCTestConfigurationFilePath"));
 
@@ -81,6 +110,10 @@ int runTovali(int argc, char *argv[])
     case Mode::dump:
         break;
     }
+    if (const auto reason = reasonNotToRun(argc, argv)) {
+        Console::printError(*reason);
+        return 2;
+    }
 
     QCoreApplication app(argc, argv);
     const Backend backend = chooseBackend();
@@ -89,12 +122,7 @@ int runTovali(int argc, char *argv[])
         return 2;
     }
     Platform &platform = *backend.platform;
-    DesktopSystem &desktops = *backend.desktops;
-    // Loading makes at least one desktop, also when the desktop list cannot be read.
-    Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
-                                       desktops.desktopCount());
-    warnAboutUnreadableLayout(store);
-    int status = runCommand(invocation, platform, desktops, store);
+    int status = runCommand(invocation, arguments, platform, *backend.desktops);
     // The simulated Mac keeps what the command did for the next run.
     if (const QString failure = platform.finishRun(); !failure.isEmpty()) {
         Console::printError(QStringLiteral("tovali: ") + failure);

@@ -1,6 +1,8 @@
 #include "core/Paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace Paths {
 
@@ -28,6 +30,39 @@ QString abbreviateWithTilde(const QString &path, const QString &home)
 QString standardized(const QString &path)
 {
     return path.isEmpty() ? path : QDir::cleanPath(path);
+}
+
+QString absoluteKeepingParents(const QString &path)
+{
+    QStringList kept;
+    for (const QString &component : QDir::current().absoluteFilePath(path).split(u'/')) {
+        if (!component.isEmpty() && component != u".")
+            kept.append(component);
+    }
+    return u'/' + kept.join(u'/');
+}
+
+std::optional<QString> fromSystem(const QByteArray &name)
+{
+    const QString text = QFile::decodeName(name);
+    if (QFile::encodeName(text) != name)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> fromEnvironment(const char *variable)
+{
+    return fromSystem(qgetenv(variable));
+}
+
+bool exists(const QString &path)
+{
+    return !path.contains(QChar(0)) && QFileInfo::exists(path);
+}
+
+bool isFolder(const QString &path)
+{
+    return !path.contains(QChar(0)) && QFileInfo(path).isDir();
 }
 
 } // namespace Paths

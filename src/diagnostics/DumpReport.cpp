@@ -75,11 +75,20 @@ void printCaptureSuggestion(Platform &platform, DesktopSystem &desktops)
 {
     Console::print(QStringLiteral("\nCapture suggestion:"));
     const QList<QList<LaunchItem>> captured = captureWindows(platform, desktops);
+    // Many items share an app; each app's name is looked up once.
+    QHash<QString, QString> appNames;
+    const auto appName = [&](const std::optional<QString> &bundleID) {
+        const QString key = bundleID.value_or(QString());
+        auto name = appNames.constFind(key);
+        if (name == appNames.cend())
+            name = appNames.insert(key, appDisplayName(bundleID, platform.workspace())
+                                            .value_or(QStringLiteral("-")));
+        return *name;
+    };
     for (qsizetype i = 0; i < captured.size(); ++i) {
         Console::print(QStringLiteral("  Desktop %1:").arg(i + 1));
         for (const LaunchItem &item : captured[i]) {
-            const QString app =
-                appDisplayName(item.appBundleID, platform.workspace()).value_or(QStringLiteral("-"));
+            const QString app = appName(item.appBundleID);
             QString line = QStringLiteral("    ") + kindWord(item.kind) + QStringLiteral("  ") + app
                            + QStringLiteral("  ") + item.target;
             if (!item.match.isEmpty())

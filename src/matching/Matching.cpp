@@ -12,6 +12,8 @@ namespace Matching {
 
 namespace {
 
+qint64 scores = 0;
+
 const QString titleTokenSeparators = QStringLiteral(" /\u2013\u2014|:()[]\"'\u00b7\u2022\t");
 
 bool isProjectContainerExtension(QStringView extension)
@@ -84,6 +86,7 @@ bool isInside(const QString &path, const QString &folder)
 
 int scorePrepared(const PreparedItem &prepared, const WindowInfo &window, Platform &platform)
 {
+    ++scores;
     const LaunchItem &item = *prepared.item;
     if (prepared.app && window.bundleID != prepared.app)
         return 0;
@@ -185,6 +188,23 @@ Assignment assign(const QList<DesktopItem> &items, const QList<WindowInfo> &wind
         return *known;
     };
 
+    // An item with a window app scores 0 for every other app's window: it looks only at its
+    // app's, in window-list order.
+    QList<const WindowInfo *> allWindows;
+    QHash<QString, QList<const WindowInfo *>> windowsOfApp;
+    for (const WindowInfo &window : windows) {
+        allWindows.append(&window);
+        if (window.bundleID)
+            windowsOfApp[*window.bundleID].append(&window);
+    }
+    const QList<const WindowInfo *> none;
+    const auto candidatesFor = [&](const PreparedItem &prepared) -> const QList<const WindowInfo *> & {
+        if (!prepared.app)
+            return allWindows;
+        const auto found = windowsOfApp.constFind(*prepared.app);
+        return found == windowsOfApp.cend() ? none : *found;
+    };
+
     Assignment assignment;
     QSet<quint32> used;
     for (const bool sameDesktopOnly : {true, false}) {
@@ -200,7 +220,8 @@ Assignment assign(const QList<DesktopItem> &items, const QList<WindowInfo> &wind
             }
             const WindowInfo *best = nullptr;
             int bestScore = 0;
-            for (const WindowInfo &window : windows) {
+            for (const WindowInfo *candidate : candidatesFor(work.prepared)) {
+                const WindowInfo &window = *candidate;
                 if (used.contains(window.id) || (space && !window.spaces.contains(*space)))
                     continue;
                 const int fit = scorePrepared(work.prepared, window, platform);
@@ -216,6 +237,11 @@ Assignment assign(const QList<DesktopItem> &items, const QList<WindowInfo> &wind
         }
     }
     return assignment;
+}
+
+qint64 scoreCount()
+{
+    return scores;
 }
 
 Placement placement(const Slot &slot, const Assignment &assignment,

@@ -45,5 +45,7 @@ Assignment assign(const QList<DesktopItem> &items, const QList<WindowInfo> &wind
                   const DesktopToSpace &desktopToSpace, Platform &platform);
 Placement placement(const Slot &slot, const Assignment &assignment,
                     const DesktopToSpace &desktopToSpace);
+// How many window scores were worked out since the process started (for measurements).
+qint64 scoreCount();
 
 } // namespace Matching

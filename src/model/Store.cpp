@@ -95,7 +95,7 @@ QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
     const qsizetype option = arguments.indexOf(QStringLiteral("--layout"));
     if (option >= 0 && option + 1 < arguments.size()) {
         const QString path = Paths::expandTilde(arguments[option + 1], platform.folders().home());
-        return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+        return Paths::absoluteKeepingParents(path);
     }
     if (qEnvironmentVariableIsSet("XCTestConfigurationFilePath")) {
         const QString folder =

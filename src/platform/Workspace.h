@@ -14,6 +14,9 @@ struct RunningApplication {
     std::optional<QString> bundleID;
     std::optional<QString> localizedName;
     ActivationPolicy policy = ActivationPolicy::regular;
+    // When the process started, in the system's own time; none when unknown. With the pid it
+    // tells one process from a later one that got the same pid.
+    std::optional<qint64> startTime;
 
     friend bool operator==(const RunningApplication &, const RunningApplication &) = default;
 };

@@ -1,48 +1,48 @@
 #include "restore/ItemLauncher.h"
 
+#include "core/Paths.h"
 #include "platform/Platform.h"
 
-#include <QFileInfo>
 
 namespace {
 
-bool openItem(const LaunchItem &item, Platform &platform, const OpenConfiguration &configuration,
-              const ProblemSink &report)
+LaunchResult openItem(const LaunchItem &item, Platform &platform, const OpenConfiguration &configuration,
+                      const ProblemSink &report)
 {
     const auto url = targetURL(item, platform.folders().home());
     if (!url) {
         report(QStringLiteral("Item has no path or URL."));
-        return false;
+        return LaunchResult::failed;
     }
-    if (url->isLocalFile() && !QFileInfo::exists(url->toLocalFile())) {
+    if (url->isLocalFile() && !Paths::exists(url->toLocalFile())) {
         report(label(item, platform) + QStringLiteral(" doesn't exist."));
-        return false;
+        return LaunchResult::failed;
     }
     // An app that is not installed falls back to the default one.
     if (const auto app = appURL(item.appBundleID, platform.workspace()))
         platform.workspace().openURLs({*url}, *app, configuration);
     else
         platform.workspace().openURL(*url, configuration);
-    return true;
+    return LaunchResult::handedOver;
 }
 
-bool openApp(const LaunchItem &item, Platform &platform, const OpenConfiguration &configuration,
-             const ProblemSink &report)
+LaunchResult openApp(const LaunchItem &item, Platform &platform, const OpenConfiguration &configuration,
+                     const ProblemSink &report)
 {
     const auto app = appURL(item.appBundleID, platform.workspace());
     if (!app) {
         report(QStringLiteral("App ") + item.appBundleID.value_or(QStringLiteral("?"))
                + QStringLiteral(" isn't installed."));
-        return false;
+        return LaunchResult::failed;
     }
     platform.workspace().openApplication(*app, configuration);
-    return true;
+    return LaunchResult::handedOver;
 }
 
-bool runCommand(const LaunchItem &item, Platform &platform, const ProblemSink &report)
+LaunchResult runCommand(const LaunchItem &item, Platform &platform, const ProblemSink &report)
 {
     if (item.target.isEmpty())
-        return false;
+        return LaunchResult::nothingToStart;
     // The login shell reads the user's profile and gets the whole line as one argument.
     const CommandShell shell = platform.processes().commandShell();
     ProcessRequest request;
@@ -54,14 +54,14 @@ bool runCommand(const LaunchItem &item, Platform &platform, const ProblemSink &r
     const ProcessStart start = platform.processes().startDetached(request);
     if (!start.started) {
         report(QStringLiteral("Command failed to start: ") + start.error);
-        return false;
+        return LaunchResult::failed;
     }
-    return true;
+    return LaunchResult::handedOver;
 }
 
 } // namespace
 
-bool launch(const LaunchItem &item, Platform &platform, const ProblemSink &report)
+LaunchResult launch(const LaunchItem &item, Platform &platform, const ProblemSink &report)
 {
     // Opened apps must not take the focus from what the user is doing.
     const OpenConfiguration configuration{.activates = false};
@@ -73,5 +73,5 @@ bool launch(const LaunchItem &item, Platform &platform, const ProblemSink &repor
     case ItemKind::command:
         return runCommand(item, platform, report);
     }
-    return false;
+    return LaunchResult::failed;
 }

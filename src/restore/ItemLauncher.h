@@ -9,6 +9,13 @@ class Platform;
 // Takes one problem line.
 using ProblemSink = std::function<void(const QString &line)>;
 
-// Hands one item to the system and returns at once. False after a failure, which went to
-// report, or for a command with an empty command line.
-bool launch(const LaunchItem &item, Platform &platform, const ProblemSink &report);
+enum class LaunchResult {
+    handedOver,
+    // The failure went to the report.
+    failed,
+    // A command with an empty command line: nothing to start, and nothing went wrong.
+    nothingToStart,
+};
+
+// Hands one item to the system and returns at once.
+LaunchResult launch(const LaunchItem &item, Platform &platform, const ProblemSink &report);

@@ -1,6 +1,7 @@
 #include "restore/Restorer.h"
 
 #include "core/Clock.h"
+#include "core/WakeUp.h"
 #include "desktops/DesktopSystem.h"
 #include "matching/Matching.h"
 #include "model/Store.h"
@@ -14,7 +15,11 @@
 
 namespace {
 
+// A wait looks again when a window appears, and at the latest after this long.
 constexpr qint64 pollMs = 600;
+// The layout may ask for any timeout; a wait of more than an hour for one window is never
+// meant, and a timeout of 1e300 seconds would wait for ever.
+constexpr double longestWindowWaitSeconds = 3600;
 constexpr qint64 noWindowPauseMs = 1500;
 constexpr qint64 placementPauseMs = 1200;
 // The system keeps at most this many desktops per display; asking Mission Control for more
@@ -70,6 +75,12 @@ QList<ReportLine> Restorer::problems() const
     return lines;
 }
 
+QString Restorer::missingPermissionText()
+{
+    return QStringLiteral("Tovali needs Accessibility access. Enable it in System Settings › "
+                          "Privacy & Security › Accessibility, then try again.");
+}
+
 void Restorer::log(const QString &text, bool isProblem)
 {
     m_report.append({text, isProblem});
@@ -101,10 +112,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
         co_return;
     if (!m_desktops.isTrusted()) {
         m_desktops.requestTrust();
-        m_report = {{QStringLiteral("Tovali needs Accessibility access. Enable it in System "
-                                    "Settings › Privacy & Security › Accessibility, then try "
-                                    "again."),
-                     true}};
+        m_report = {{missingPermissionText(), true}};
         emit reportChanged();
         co_return;
     }
@@ -260,9 +268,15 @@ QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint
     const auto app = windowApp(item, m_platform);
     if (!app) {
         // Nothing to wait for; give the system a moment before the next item.
-        if (!launch(item, m_platform, report))
+        switch (launch(item, m_platform, report)) {
+        case LaunchResult::failed:
             co_return WaitOutcome{};
-        co_await m_platform.clock().sleep(noWindowPauseMs);
+        case LaunchResult::nothingToStart:
+            break;
+        case LaunchResult::handedOver:
+            co_await m_platform.clock().sleep(noWindowPauseMs);
+            break;
+        }
         co_return WaitOutcome{true, std::nullopt};
     }
 
@@ -270,9 +284,10 @@ QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint
     // Windows the app had before the launch.
     const QSet<quint32> before =
         processes.isEmpty() ? QSet<quint32>() : windowIDs(m_desktops.scanWindows(processes));
-    if (!launch(item, m_platform, report))
+    if (launch(item, m_platform, report) != LaunchResult::handedOver)
         co_return WaitOutcome{};
     Clock &clock = m_platform.clock();
+    timeout = std::min(timeout, longestWindowWaitSeconds);
     const double deadline = double(clock.now()) + timeout * 1000.0;
     const auto targetSpace = m_desktops.spaceForDesktop(desktop);
 
@@ -286,7 +301,7 @@ QCoro::Task<Restorer::WaitOutcome> Restorer::waitForWindow(LaunchItem item, qint
         }
         if (cancelRequested)
             co_return WaitOutcome{true, std::nullopt};
-        co_await clock.sleep(pollMs);
+        co_await wakeUp(clock, pollMs, &m_desktops, &DesktopSystem::windowsChanged);
         const QSet<qint32> running = m_desktops.processIDsForBundle(*app);
         if (running.isEmpty())
             continue;

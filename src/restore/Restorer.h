@@ -27,6 +27,8 @@ public:
     bool isRunning() const { return m_isRunning; }
     QList<ReportLine> report() const { return m_report; }
     QList<ReportLine> problems() const;
+    // The one line of a run that may not read and drive other apps' windows.
+    static QString missingPermissionText();
 
     // Set by the owner's cancel command; read at the run's checkpoints.
     bool cancelRequested = false;
@@ -50,6 +52,7 @@ private:
     // Moves (or reports) the windows of the work list that sit on another desktop.
     QCoro::Task<> checkPlacement(QList<Matching::DesktopItem> work, bool moveMisplaced);
     struct WaitOutcome {
+        // False when the launch failed (and said why).
         bool launched = false;
         std::optional<WindowInfo> window;
     };

@@ -15,6 +15,12 @@ class CommandsTest : public QObject {
 private slots:
     void captureReplacesTheCapturedDesktopsOnly();
     void captureReportsALayoutItCannotSave();
+    void captureWithoutPermissionChangesNothing();
+    void layoutPathIsResolvedAsTheSystemDoes();
+    void aLayoutPathTheSystemCannotNameIsRefused();
+    void goLeavesTheLayoutFileAlone();
+    void withoutAHomeFolderNothingIsTouched_data();
+    void withoutAHomeFolderNothingIsTouched();
     void anUnreadableLayoutIsReportedAndKeptAside_data();
     void anUnreadableLayoutIsReportedAndKeptAside();
     void go_data();
@@ -137,6 +143,98 @@ void CommandsTest::captureReportsALayoutItCannotSave()
     QCOMPARE(result.status, 1);
 }
 
+void CommandsTest::captureWithoutPermissionChangesNothing()
+{
+    CommandRun run;
+    QJsonObject world = QJsonDocument::fromJson(threeDesktops(run)).object();
+    world.insert("accessibilityTrusted", false);
+    run.writeWorld(QJsonDocument(world).toJson());
+    const QByteArray layout = R"({"desktops": [{"name": "One", "items": [{"kind": "app", "appBundleID": "com.example.Term"}]}]})";
+    run.writeLayout(layout);
+
+    const CommandResult result = run.run({"--capture"});
+
+    QCOMPARE(result.out, QStringLiteral("✗ Tovali needs Accessibility access. Enable it in System Settings › "
+                                        "Privacy & Security › Accessibility, then try again.\n"));
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 1);
+    QCOMPARE(run.layoutBytes(), layout);
+}
+
+// "link/.." is the folder that holds what link points to, as the shell has it, not the folder
+// that holds link.
+void CommandsTest::layoutPathIsResolvedAsTheSystemDoes()
+{
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    QVERIFY(QDir(run.home()).mkpath("real/inner"));
+    QVERIFY(QFile::link(run.home() + "/real/inner", run.home() + "/link"));
+
+    const CommandResult result = run.run({"--capture", "--layout", "link/../layout.json"});
+
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, "Saved to " + run.home() + "/link/../layout.json\n");
+    QVERIFY(QFile::exists(run.home() + "/real/layout.json"));
+    QVERIFY(!QFile::exists(run.home() + "/layout.json"));
+}
+
+// Bytes that are not UTF-8 cannot be carried in the program's text without naming another
+// file, so such a path is refused rather than read or written somewhere else.
+void CommandsTest::aLayoutPathTheSystemCannotNameIsRefused()
+{
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+
+    const CommandResult result =
+        run.runScript(R"sh("$TOVALI" --capture --layout "$(printf 'odd\377.json')")sh");
+
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, QStringLiteral("tovali: cannot use the layout path: it is not valid in the "
+                                        "file system's encoding\n"));
+    QCOMPARE(result.status, 2);
+    QCOMPARE(QDir(run.home()).entryList(QDir::Files), QStringList{"notes.txt"});
+}
+
+void CommandsTest::goLeavesTheLayoutFileAlone()
+{
+    CommandRun run;
+    run.writeWorld(threeDesktops(run));
+    run.writeLayout("not json");
+
+    const CommandResult result = run.run({"--go", "2"});
+
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(QDir(QFileInfo(run.layoutPath()).path()).entryList(QDir::Files), QStringList{"layout.json"});
+}
+
+void CommandsTest::withoutAHomeFolderNothingIsTouched_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("capture") << QStringList{"--capture"};
+    QTest::newRow("restore") << QStringList{"--restore"};
+    QTest::newRow("go") << QStringList{"--go", "1"};
+    QTest::newRow("dump") << QStringList{"--dump"};
+    QTest::newRow("layout given") << QStringList{"--dump", "--layout", "/tmp/tovali-no-home.json"};
+}
+
+void CommandsTest::withoutAHomeFolderNothingIsTouched()
+{
+    QFETCH(QStringList, arguments);
+    CommandRun run;
+
+    for (const QString &home : {QString(), QStringLiteral("set but empty")}) {
+        const CommandResult result =
+            home.isEmpty() ? run.run(arguments, {{"HOME", ""}})
+                           : run.runScript(R"sh(HOME= exec "$TOVALI" "$@")sh", arguments);
+
+        QCOMPARE(result.err, QStringLiteral("tovali: no home folder (HOME is not set)\n"));
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.status, 2);
+        QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
 void CommandsTest::anUnreadableLayoutIsReportedAndKeptAside_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -191,7 +289,7 @@ void CommandsTest::go_data()
                                   << 1;
     QTest::newRow("below 1") << QStringList{"--go", "0"} << "go 0: false now 1 0.00s\n" << 1 << 1;
     // Two key presses, each switching 300 ms later, then the 250 ms settle and the checks.
-    QTest::newRow("reachable") << QStringList{"--go", "3"} << "go 3: true now 3 1.03s\n" << 0 << 3;
+    QTest::newRow("reachable") << QStringList{"--go", "3"} << "go 3: true now 3 0.94s\n" << 0 << 3;
 }
 
 void CommandsTest::go()
@@ -212,7 +310,8 @@ void CommandsTest::go()
     if (activeSpace == 0)
         QCOMPARE(run.worldBytes(), worldBefore);
     else
-        QCOMPARE(run.world().value("activeSpace").toInt(), activeSpace);
+        // A run that switched nothing leaves the world file as it was, on the first desktop.
+        QCOMPARE(run.world().value("activeSpace").toInt(1), activeSpace);
 }
 
 void CommandsTest::aWorldThatDoesNotLoadStopsTheCommand_data()

@@ -11,6 +11,7 @@ private slots:
     void showsEverySection();
     void withoutADisplay();
     void layoutWithoutItemsEndsAfterTheCaptureSuggestion();
+    void aTargetHoldingANullCharacterNamesNoFile();
 };
 
 namespace {
@@ -165,6 +166,23 @@ Capture suggestion:
   Desktop 1:
 )"));
     QCOMPARE(result.status, 0);
+}
+
+// No file name holds U+0000; the commands write nothing on standard error themselves.
+void DumpCommandTest::aTargetHoldingANullCharacterNamesNoFile()
+{
+    CommandRun run;
+    writeWorld(run, R"({"apps": [{"bundleID": "com.example.Files", "name": "Files", "opens": ["folder", ".txt"]}]})");
+    run.writeLayout(R"({"desktops": [{"name": "Work", "items": [
+      {"kind": "open", "target": "/tmp/a\u0000b"},
+      {"kind": "open", "target": "/tmp/c\u0000d.txt", "appBundleID": "com.example.Files"}]}]})");
+
+    const CommandResult result = run.run({"--dump"});
+
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.out.contains(QStringLiteral("  1 Work: /tmp/a\u0000b — ✗ missing → would open")),
+             qPrintable(result.out));
 }
 
 QTEST_GUILESS_MAIN(DumpCommandTest)

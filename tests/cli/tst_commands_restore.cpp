@@ -316,6 +316,11 @@ void RestoreCommandTest::reportsItemOutcomes_data()
         << "✗ Desktop 1: gave up waiting for Mute after 1s.\n"
            "✗ Desktop 1: no window found for Mute."
         << 1 << 1.9 << QString();
+    QTest::newRow("window never comes, a timeout beyond an hour")
+        << object(R"({"kind": "app", "appBundleID": "com.example.Mute"})") << QJsonObject()
+        << "✗ Desktop 1: gave up waiting for Mute after 3600s.\n"
+           "✗ Desktop 1: no window found for Mute."
+        << 1 << 1e300 << QString();
     QTest::newRow("app not installed")
         << object(R"({"kind": "app", "appBundleID": "com.example.Gone"})") << QJsonObject()
         << "✗ App com.example.Gone isn't installed.\n"
@@ -338,6 +343,9 @@ void RestoreCommandTest::reportsItemOutcomes_data()
     QTest::newRow("command without window") << object(R"({"kind": "command", "target": "echo hi"})")
                                             << QJsonObject() << "• Desktop 1: ran echo hi." << 0 << 10.0
                                             << "command /bin/zsh -lc 'echo hi'";
+    QTest::newRow("empty command") << object(R"({"kind": "command", "target": ""})")
+                                   << QJsonObject() << "• Desktop 1: ran (empty command)." << 0
+                                   << 10.0 << QString();
     QTest::newRow("command with its app's window")
         << object(R"({"kind": "command", "target": "top -o cpu", "appBundleID": "com.example.Term",
                       "match": "top"})")

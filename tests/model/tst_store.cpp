@@ -409,8 +409,9 @@ void TestStore::layoutFileURL_data()
 
     QTest::newRow("tilde") << QStringList{"tovali", "--layout", "~/l/a.json"} << false << "home"
                            << "/l/a.json";
-    QTest::newRow("relative") << QStringList{"tovali", "--capture", "--layout", "x/../l.json"}
-                              << false << "current" << "/l.json";
+    // ".." stays for the system to resolve: x may be a symbolic link.
+    QTest::newRow("relative") << QStringList{"tovali", "--capture", "--layout", "./x/../l.json"}
+                              << false << "current" << "/x/../l.json";
     QTest::newRow("first one wins")
         << QStringList{"tovali", "--layout", "/a.json", "--layout", "/b.json"} << false << ""
         << "/a.json";

@@ -174,6 +174,14 @@ private slots:
             << QByteArray(R"({"preferences": {"com.apple.dock": 1}})") << "preferences.com.apple.dock";
         QTest::newRow("clock word") << QByteArray(R"({"clock": "fast"})") << "clock";
         QTest::newRow("journal of numbers") << QByteArray(R"({"journal": [1]})") << "journal";
+        // Times and delays that a run could add up past 64 bits.
+        QTest::newRow("time too far") << QByteArray(R"({"now": 9.0e18})")
+                                      << "now: expected an integer from -1000000000000000 to "
+                                         "1000000000000000, found a number";
+        QTest::newRow("delay too long") << QByteArray(R"({"apps": [{"launchMs": 9.0e18}]})")
+                                        << "apps[0].launchMs: expected an integer from";
+        QTest::newRow("start too far")
+            << QByteArray(R"({"processes": [{"pid": 5, "started": -9.0e18}]})") << "processes[0].started";
     }
     void badWorldsAreRefused()
     {
@@ -232,6 +240,43 @@ private slots:
         QVERIFY(world["journal"].toArray().contains(QJsonValue("open https://example.org/page with com.apple.Safari")));
         QVERIFY(world["now"].toInteger() > 0);
         QCOMPARE(world["windows"][0]["title"].toString(), QStringLiteral("example.org"));
+    }
+
+    void unchangedWorldIsNotWrittenBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("world.json");
+        const QByteArray given = R"({"now": 5, "apps": [{"bundleID": "com.example.Edit", "name": "Edit"}]})";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(given);
+        file.close();
+        auto opening = SimulatedMac::fromFile(path);
+        QVERIFY2(opening.mac, qPrintable(opening.error));
+        SimulatedMac &mac = *opening.mac;
+        mac.windowServer().windowList(16, 0);
+        QCOMPARE(mac.finishRun(), QString());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), given);
+        file.close();
+
+        mac.workspace().openApplication("/Applications/Edit.app", {});
+        runUntilIdle(mac);
+        QCOMPARE(mac.finishRun(), QString());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), mac.worldJson());
+    }
+
+    void timePastTheLimitIsWrittenAtTheLimit()
+    {
+        auto mac = simulatedMac(R"({"now": 999999999999000, "apps": [{"bundleID": "com.example.Edit",
+                                    "name": "Edit", "launchMs": 5000}]})");
+        mac->workspace().openApplication("/Applications/Edit.app", {});
+        runUntilIdle(*mac);
+        QVERIFY(mac->clock().now() > 1000000000000000);
+        const SimulatedMac::Opening again = SimulatedMac::fromJson(mac->worldJson());
+        QVERIFY2(again.mac, qPrintable(again.error));
+        QCOMPARE(again.mac->clock().now(), 1000000000000000);
     }
 
     void badFileIsLeftUntouched()

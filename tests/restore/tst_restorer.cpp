@@ -24,6 +24,7 @@ private slots:
     void withoutPermissionNothingRuns();
     void aWaitNeverTakesAWindowOfAnotherItem();
     void aWaitLeavesAnOldWindowOnAnotherDesktop();
+    void aWaitWakesWhenAWindowAppears();
 };
 
 namespace {
@@ -199,6 +200,31 @@ void RestorerTest::aWaitLeavesAnOldWindowOnAnotherDesktop()
                                 {"Three: gave up waiting for Term after 3s.", true},
                                 {"Two: no window found for Term.", true},
                                 {"Three: Term is on another desktop (moving disabled).", false}}));
+}
+
+// The wait looks again as soon as a window appears, not at its next 0.6 s turn; what it finds
+// and reports is what the turns find.
+void RestorerTest::aWaitWakesWhenAWindowAppears()
+{
+    const QList<LaunchItem> items{app("com.example.Browser"), app("com.example.Mute")};
+    Fixture polled(items);
+    polled.desktops.blockSignals(true);
+    Fixture woken(items);
+
+    const auto run = [](Fixture &fixture) {
+        VirtualClock &clock = *fixture.mac->virtualClock();
+        const qint64 start = clock.now();
+        runToEnd(clock, fixture.restorer.restore(std::nullopt));
+        return clock.now() - start;
+    };
+    const qint64 polledMs = run(polled);
+    const qint64 wokenMs = run(woken);
+
+    QCOMPARE(woken.restorer.report(), polled.restorer.report());
+    QCOMPARE(woken.progress, polled.progress);
+    QCOMPARE(woken.mac->journal(), polled.mac->journal());
+    // Browser's window comes 0.7 s after the launch: seen then, not at the 1.2 s turn.
+    QCOMPARE(polledMs - wokenMs, 500);
 }
 
 QTEST_GUILESS_MAIN(RestorerTest)

@@ -48,6 +48,18 @@ void CommandRun::writeFile(const QString &path, const QByteArray &bytes)
 CommandResult CommandRun::run(const QStringList &arguments,
                               const QList<std::pair<QString, QString>> &extra) const
 {
+    return start(QStringLiteral(TOVALI_BINARY), arguments, extra);
+}
+
+CommandResult CommandRun::runScript(const QString &script, const QStringList &arguments) const
+{
+    return start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments,
+                 {{QStringLiteral("TOVALI"), QStringLiteral(TOVALI_BINARY)}});
+}
+
+CommandResult CommandRun::start(const QString &program, const QStringList &arguments,
+                                const QList<std::pair<QString, QString>> &extra) const
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG",
                              "TOVALI_PLATFORM"})
@@ -63,7 +75,7 @@ CommandResult CommandRun::run(const QStringList &arguments,
     QProcess tovali;
     tovali.setProcessEnvironment(environment);
     tovali.setWorkingDirectory(home());
-    tovali.start(QStringLiteral(TOVALI_BINARY), arguments);
+    tovali.start(program, arguments);
     if (!tovali.waitForFinished(60000)) {
         tovali.kill();
         tovali.waitForFinished();

@@ -32,6 +32,10 @@ public:
     // from) the environment.
     CommandResult run(const QStringList &arguments,
                       const QList<std::pair<QString, QString>> &extra = {}) const;
+    // Runs a /bin/sh script in the same environment, with $TOVALI naming the executable and the
+    // arguments as "$@": for what the program's own arguments cannot carry (bytes that are not
+    // UTF-8, a variable set but empty).
+    CommandResult runScript(const QString &script, const QStringList &arguments = {}) const;
 
     QByteArray layoutBytes() const;
     QByteArray worldBytes() const;
@@ -42,5 +46,8 @@ public:
     QJsonObject window(int id) const;
 
 private:
+    CommandResult start(const QString &program, const QStringList &arguments,
+                        const QList<std::pair<QString, QString>> &extra) const;
+
     QTemporaryDir m_home;
 };

@@ -56,6 +56,7 @@ public:
     {
         connect(&windowServer, &WindowServer::activeSpaceDidChange, this,
                 &WindowServer::activeSpaceDidChange);
+        connect(&windowServer, &WindowServer::windowsDidChange, this, &WindowServer::windowsDidChange);
     }
 
     QList<PostedEvent> events() const

@@ -147,7 +147,10 @@ QCoro::Task<bool> DesktopSwitcher::switchToDesktop(qint64 number, qint64 settleM
             const bool picked = co_await m_missionControl.pickDesktopInMissionControl(*to);
             co_return picked;
         }
-        co_await m_platform.clock().sleep(pauseBetweenPressesMs);
+        // Between presses the system needs a moment; a press that arrived is followed by the
+        // settle pause alone.
+        if (desktops.activeSpace() != target)
+            co_await m_platform.clock().sleep(pauseBetweenPressesMs);
         if (presses + 1 == maximumPresses)
             co_return false;
     }

@@ -16,8 +16,10 @@ bool holdsAll(const QHash<quint32, AXElement> &elements, const QSet<quint32> &wa
 }
 } // namespace
 
-ElementProbe::ElementProbe(MacPlatform &platform)
+ElementProbe::ElementProbe(MacPlatform &platform, QString memoFile)
     : m_platform(platform)
+    , m_memoFile(std::move(memoFile))
+    , m_memo(m_memoFile.isEmpty() ? ElementMemo() : ElementMemoFile::read(m_memoFile))
 {
 }
 
@@ -49,7 +51,17 @@ AXElement ElementProbe::windowElement(qint32 pid, const std::optional<RunningApp
 void ElementProbe::retainProcesses(const QSet<qint32> &pids)
 {
     QMutexLocker lock(&m_mutex);
-    m_memo.removeIf([&](const auto &entry) { return !pids.contains(entry.key()); });
+    if (m_memo.removeIf([&](const auto &entry) { return !pids.contains(entry.key()); }) > 0)
+        m_memoChanged = true;
+}
+
+void ElementProbe::saveMemo()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_memoFile.isEmpty() || !m_memoChanged)
+        return;
+    ElementMemoFile::write(m_memoFile, m_memo);
+    m_memoChanged = false;
 }
 
 std::optional<QHash<quint32, AXElement>> ElementProbe::listedWindows(qint32 pid)
@@ -117,7 +129,7 @@ std::optional<quint64> ElementProbe::rememberedElementID(qint32 pid, const std::
     QMutexLocker lock(&m_mutex);
     const auto memo = m_memo.constFind(pid);
     // The pid of a process that is gone may come back with another application.
-    if (memo == m_memo.constEnd() || memo->bundleID != app->bundleID)
+    if (memo == m_memo.constEnd() || memo->bundleID != app->bundleID || memo->startTime != app->startTime)
         return std::nullopt;
     const auto elementID = memo->elementIDs.constFind(windowID);
     if (elementID == memo->elementIDs.constEnd())
@@ -132,7 +144,10 @@ void ElementProbe::remember(qint32 pid, const std::optional<RunningApplication> 
         return;
     QMutexLocker lock(&m_mutex);
     ProcessMemo &memo = m_memo[pid];
-    if (memo.bundleID != app->bundleID)
-        memo = {app->bundleID, {}};
+    const ProcessMemo before = memo;
+    if (memo.bundleID != app->bundleID || memo.startTime != app->startTime)
+        memo = {app->bundleID, app->startTime, {}};
     memo.elementIDs.insert(found);
+    if (!(memo == before))
+        m_memoChanged = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktops/mac/ElementMemo.h"
 #include "platform/mac/AXTypes.h"
 #include "platform/Workspace.h"
 
@@ -20,14 +21,16 @@ class MacPlatform;
 // sheets in the application's own list would otherwise fill the count and hide its windows
 // on other desktops. Since a window has one element, what the probe finds for a wanted
 // window does not depend on where it stops, so what a probe found is remembered per running
-// process (its pid, alive while it still runs with the same bundle identifier): which
-// element id answered for which window. A later look asks those ids first and probes in
-// order only for windows they no longer answer for; the result is what a fresh probe gives.
+// process (its pid, bundle identifier and start time): which element id answered for which
+// window. A later look asks those ids first and probes in order only for windows they no
+// longer answer for; the result is what a fresh probe gives. With a memo file the memory
+// outlives the process, so that every command-line run is not a first scan.
 //
 // Thread-safe: the scanner looks at several applications at once on worker threads.
 class ElementProbe {
 public:
-    explicit ElementProbe(MacPlatform &platform);
+    // memoFile: where the memo is kept between runs; empty keeps it in memory only.
+    explicit ElementProbe(MacPlatform &platform, QString memoFile = {});
 
     // Window id -> element, with every wanted window that has an element among them. `app`:
     // the running application behind pid, for the memo; none when unknown, and then nothing
@@ -39,14 +42,11 @@ public:
                             quint32 windowID);
     // Forgets every process outside pids.
     void retainProcesses(const QSet<qint32> &pids);
+    // Writes the memo file when the memo changed since it was read or last written; a
+    // failure only costs the next run a probe.
+    void saveMemo();
 
 private:
-    struct ProcessMemo {
-        std::optional<QString> bundleID;
-        // Window id -> the element id that answered for it.
-        QHash<quint32, quint64> elementIDs;
-    };
-
     // None when the application cannot answer (-25204, -25211).
     std::optional<QHash<quint32, AXElement>> listedWindows(qint32 pid);
     AXElement elementBehindToken(qint32 pid, quint64 elementID);
@@ -67,6 +67,8 @@ private:
     Accessibility &accessibility();
 
     MacPlatform &m_platform;
+    QString m_memoFile;
     QMutex m_mutex;
-    QHash<qint32, ProcessMemo> m_memo;
+    ElementMemo m_memo;
+    bool m_memoChanged = false;
 };

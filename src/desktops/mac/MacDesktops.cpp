@@ -2,16 +2,18 @@
 
 #include "platform/mac/MacPlatform.h"
 
-MacDesktops::MacDesktops(MacPlatform &platform)
+MacDesktops::MacDesktops(MacPlatform &platform, QString elementMemoFile)
     : m_platform(platform)
     , m_list(platform)
-    , m_scanner(platform)
+    , m_scanner(platform, std::move(elementMemoFile))
     , m_missionControl(platform)
     , m_switcher(platform, m_missionControl)
     , m_mover(platform, m_scanner, m_switcher, m_missionControl)
 {
     connect(&platform.windowServer(), &WindowServer::activeSpaceDidChange, this,
             &DesktopSystem::activeDesktopChanged);
+    connect(&platform.windowServer(), &WindowServer::windowsDidChange, this,
+            &DesktopSystem::windowsChanged);
 }
 
 bool MacDesktops::isTrusted() { return m_platform.accessibility().isProcessTrusted(); }

@@ -11,11 +11,12 @@ class MacPlatform;
 
 // A Mac's desktops: read from the window server and accessibility, switched with the user's
 // shortcuts, windows moved by their title bars or in Mission Control. One per process, so
-// the scanner's memory of element ids serves every scan.
+// the scanner's memory of element ids serves every scan; with a memo file it serves later
+// processes too.
 class MacDesktops : public DesktopSystem {
     Q_OBJECT
 public:
-    explicit MacDesktops(MacPlatform &platform);
+    explicit MacDesktops(MacPlatform &platform, QString elementMemoFile = {});
 
     bool isTrusted() override;
     void requestTrust() override;

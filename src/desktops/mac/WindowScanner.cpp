@@ -98,9 +98,9 @@ QList<ListedProcess> listedProcesses(const QVariant &windowList, qint32 ownPID,
 
 } // namespace
 
-WindowScanner::WindowScanner(MacPlatform &platform)
+WindowScanner::WindowScanner(MacPlatform &platform, QString memoFile)
     : m_platform(platform)
-    , m_elements(platform)
+    , m_elements(platform, std::move(memoFile))
 {
 }
 
@@ -167,6 +167,7 @@ QList<WindowInfo> WindowScanner::scanWindows(const std::optional<QSet<qint32>> &
                            listed.bounds, spaces});
         }
     }
+    m_elements.saveMemo();
     return result;
 }
 

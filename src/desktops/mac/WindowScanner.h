@@ -15,7 +15,8 @@ class MacPlatform;
 // scans and look-ups the probing.
 class WindowScanner {
 public:
-    explicit WindowScanner(MacPlatform &platform);
+    // memoFile: where the remembered element ids are kept between runs; empty: in memory only.
+    explicit WindowScanner(MacPlatform &platform, QString memoFile = {});
 
     // All qualifying windows, or only those of the given processes.
     QList<WindowInfo> scanWindows(const std::optional<QSet<qint32>> &onlyProcesses = std::nullopt);

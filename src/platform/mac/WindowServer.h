@@ -78,4 +78,6 @@ public:
 signals:
     // The active space changed (the workspace's notification).
     void activeSpaceDidChange();
+    // A window was created or went away (the accessibility window notifications).
+    void windowsDidChange();
 };

@@ -3,6 +3,8 @@
 #include "core/Clock.h"
 #include "platform/sim/WorldRules.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace sim {
@@ -29,6 +31,9 @@ Engine::Engine(World initial, std::unique_ptr<Clock> clock, VirtualClock *virtua
     m_dockPid = unusedPid(world, 399, m_ownPid);
     if (!world.displays.isEmpty())
         mouse = world.displays.first().frame.center();
+    // The first app of a location wins, as a walk through the list would find it.
+    for (qsizetype i = world.apps.size() - 1; i >= 0; --i)
+        m_appAtPath.insert(QDir::cleanPath(world.apps[i].path), i);
 }
 
 Engine::~Engine() = default;
@@ -46,16 +51,18 @@ Engine::Session::~Session()
 {
     if (--m_engine.m_sessionDepth > 0)
         return;
-    const bool changed = std::exchange(m_engine.m_activeSpaceChanged, false);
+    const bool activeSpaceChanged = std::exchange(m_engine.m_activeSpaceChanged, false);
+    const bool windowsChanged = std::exchange(m_engine.m_windowsChanged, false);
     m_lock.unlock();
-    if (changed)
-        m_engine.notifyWatchers();
+    m_engine.notifyWatchers(activeSpaceChanged, windowsChanged);
 }
 
-void Engine::notifyWatchers()
+void Engine::notifyWatchers(bool activeSpaceChanged, bool windowsChanged)
 {
-    if (onActiveSpaceChanged)
+    if (activeSpaceChanged && onActiveSpaceChanged)
         onActiveSpaceChanged();
+    if (windowsChanged && onWindowsChanged)
+        onWindowsChanged();
 }
 
 void Engine::after(qint64 ms, std::function<void()> fn)
@@ -64,6 +71,57 @@ void Engine::after(qint64 ms, std::function<void()> fn)
         Session session(*this, nullptr);
         fn();
     });
+}
+
+void Engine::indexWindows()
+{
+    m_windowAt.clear();
+    m_windowWithElement.clear();
+    // Back to front, so that the frontmost of two windows with one key wins, as a walk finds it.
+    for (qsizetype i = world.windows.size() - 1; i >= 0; --i) {
+        const Window &window = world.windows[i];
+        m_windowAt.insert(window.id, i);
+        if (window.ax)
+            m_windowWithElement.insert({windowPid(window), window.axElement}, i);
+    }
+    m_indexedWindows = world.windows.size();
+}
+
+template <typename Key, typename Fits>
+Window *Engine::indexed(const QHash<Key, qsizetype> &index, const Key &key, Fits fits)
+{
+    const auto lookUp = [&]() -> Window * {
+        const auto at = index.constFind(key);
+        if (at == index.constEnd() || *at >= world.windows.size() || !fits(world.windows[*at]))
+            return nullptr;
+        return &world.windows[*at];
+    };
+    if (m_indexedWindows == world.windows.size()) {
+        if (Window *found = lookUp())
+            return found;
+        if (!index.contains(key))
+            return nullptr;
+    }
+    indexWindows();
+    return lookUp();
+}
+
+Window *Engine::windowWithID(quint32 id)
+{
+    return indexed(m_windowAt, id, [&](const Window &window) { return window.id == id; });
+}
+
+const Window *Engine::windowWithElement(qint32 pid, quint64 elementID)
+{
+    return indexed(m_windowWithElement, std::pair{pid, elementID}, [&](const Window &window) {
+        return window.ax && windowPid(window) == pid && window.axElement == elementID;
+    });
+}
+
+const App *Engine::appAtPath(const QString &path)
+{
+    const auto at = m_appAtPath.constFind(QDir::cleanPath(path));
+    return at == m_appAtPath.constEnd() ? nullptr : &world.apps[*at];
 }
 
 void Engine::journal(const QString &line)
@@ -114,7 +172,7 @@ void Engine::setCurrentSpace(int displayIndex, quint64 spaceID)
     m_activeSpaceChanged = true;
     // A window held by its title bar goes along to the new desktop.
     if (m_grab && m_grab->moved)
-        if (Window *held = findWindow(world, m_grab->windowID))
+        if (Window *held = windowWithID(m_grab->windowID))
             moveWindowToSpace(*held, spaceID);
 }
 
@@ -168,7 +226,7 @@ std::optional<RunningApplication> Engine::runningApplication(qint32 pid) const
                                     : process->policy == QStringLiteral("prohibited")
                                         ? ActivationPolicy::prohibited
                                         : ActivationPolicy::regular;
-    return RunningApplication{pid, process->bundleID, process->name, policy};
+    return RunningApplication{pid, process->bundleID, process->name, policy, process->started};
 }
 
 std::optional<qint32> Engine::frontmostPid() const

@@ -29,7 +29,8 @@ public:
     ~Engine();
 
     // Holds the lock for one call, counting it under kind (when given); notifies watchers of
-    // a changed active space after letting go of the lock, so they may call back in.
+    // a changed active space or window list after letting go of the lock, so they may call
+    // back in.
     class Session {
     public:
         Session(const Engine &engine, const char *kind);
@@ -47,6 +48,7 @@ public:
     // Runs fn ms from now, under the lock.
     void after(qint64 ms, std::function<void()> fn);
     std::function<void()> onActiveSpaceChanged;
+    std::function<void()> onWindowsChanged;
 
     World world;
     Elements elements;
@@ -70,6 +72,11 @@ public:
 
     // Processes and windows.
     qint32 windowPid(const Window &window) const { return window.own ? m_ownPid : window.pid; }
+    // Look-ups by key (Engine.cpp): the window with this id, the window whose element id
+    // this is in its process, the installed app at a location.
+    Window *windowWithID(quint32 id);
+    const Window *windowWithElement(qint32 pid, quint64 elementID);
+    const App *appAtPath(const QString &path);
     bool isOnActiveSpace(const Window &window) const;
     QList<RunningApplication> runningApplications() const;
     std::optional<RunningApplication> runningApplication(qint32 pid) const;
@@ -117,7 +124,12 @@ public:
     AXElement elementFromRemoteToken(const QByteArray &token);
 
 private:
-    void notifyWatchers();
+    void notifyWatchers(bool activeSpaceChanged, bool windowsChanged);
+    // Windows come and go and change order; an index hit is checked against the list, and a
+    // miss is trusted only while the list has the length the index was built for.
+    void indexWindows();
+    template <typename Key, typename Fits>
+    Window *indexed(const QHash<Key, qsizetype> &index, const Key &key, Fits fits);
     // EngineApps.cpp
     void whenRunning(const QString &bundleID, qint64 windowDelay, std::function<void(qint32)> fn);
     void openWindow(qint32 pid, const QString &bundleID, const QString &title,
@@ -135,7 +147,13 @@ private:
     qint32 m_dockPid = 0;
     int m_sessionDepth = 0;
     bool m_activeSpaceChanged = false;
+    bool m_windowsChanged = false;
     std::optional<qint32> m_frontmostOverride;
+    QHash<quint32, qsizetype> m_windowAt;
+    QHash<std::pair<qint32, quint64>, qsizetype> m_windowWithElement;
+    qsizetype m_indexedWindows = -1;
+    // Installed apps by their cleaned location; the apps never change while the Mac runs.
+    QHash<QString, qsizetype> m_appAtPath;
     // Apps being launched: bundle id -> what to do once they run.
     QHash<QString, QList<std::function<void(qint32)>>> m_launching;
 

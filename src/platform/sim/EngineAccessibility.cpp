@@ -167,7 +167,7 @@ AXResult Engine::attribute(AXElement element, const QString &name)
     case ElementKind::windowButton:
     case ElementKind::windowToolbar:
     case ElementKind::windowContent: {
-        const Window *window = findWindow(world, quint32(key->a));
+        const Window *window = windowWithID(quint32(key->a));
         if (!window || !window->ax || !findProcess(world, windowPid(*window)))
             return code(AXCode::invalidElement);
         if (name == AX::role)
@@ -303,7 +303,7 @@ int Engine::performAction(AXElement element, const QString &action)
     if (!key)
         return AXCode::invalidElement;
     if (key->kind == ElementKind::window) {
-        const Window *window = findWindow(world, quint32(key->a));
+        const Window *window = windowWithID(quint32(key->a));
         if (!window || !window->ax)
             return AXCode::invalidElement;
         if (action != AX::raise)
@@ -349,7 +349,7 @@ AXWindowIDResult Engine::windowID(AXElement element)
         return {AXCode::invalidElement, 0};
     if (key->kind != ElementKind::window)
         return {AXCode::illegalArgument, 0};
-    const Window *window = findWindow(world, quint32(key->a));
+    const Window *window = windowWithID(quint32(key->a));
     if (!window || !window->ax)
         return {AXCode::invalidElement, 0};
     return {AXCode::success, window->id};
@@ -360,10 +360,8 @@ AXElement Engine::elementFromRemoteToken(const QByteArray &token)
     const auto remote = parseRemoteElementToken(token);
     if (!remote)
         return {};
-    for (const Window &window : world.windows)
-        if (window.ax && windowPid(window) == remote->pid && window.axElement == remote->elementID)
-            return windowElement(window);
-    return {};
+    const Window *window = windowWithElement(remote->pid, remote->elementID);
+    return window ? windowElement(*window) : AXElement();
 }
 
 } // namespace sim

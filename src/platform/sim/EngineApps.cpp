@@ -2,6 +2,8 @@
 // bring, and command lines.
 #include "platform/sim/Engine.h"
 
+#include "core/Clock.h"
+#include "core/Paths.h"
 #include "platform/sim/WorldRules.h"
 
 #include <QDir>
@@ -16,7 +18,7 @@ const QString missionControlPath = QStringLiteral("/System/Applications/Mission 
 
 bool isFolder(const QUrl &url)
 {
-    return url.path().endsWith(u'/') || QFileInfo(url.toLocalFile()).isDir();
+    return url.path().endsWith(u'/') || Paths::isFolder(url.toLocalFile());
 }
 
 QString fillTitle(const QString &pattern, const QString &name, const QString &host)
@@ -67,11 +69,11 @@ void Engine::openURLs(const QList<QUrl> &urls, const std::optional<QString> &app
 {
     for (const QUrl &url : urls) {
         const QString path = url.isLocalFile() ? QDir::cleanPath(url.toLocalFile()) : QString();
-        if (!appPath && url.isLocalFile() && (path == missionControlPath || findAppByPath(world, path))) {
+        if (!appPath && url.isLocalFile() && (path == missionControlPath || appAtPath(path))) {
             openApplication(path);
             continue;
         }
-        const App *app = appPath ? findAppByPath(world, *appPath) : defaultApp(url);
+        const App *app = appPath ? appAtPath(*appPath) : defaultApp(url);
         const QString shown = url.toString();
         if (!app) {
             journal(QStringLiteral("open %1: no application to open it").arg(shown));
@@ -112,7 +114,7 @@ void Engine::openApplication(const QString &appPath)
         openMissionControl();
         return;
     }
-    const App *app = findAppByPath(world, appPath);
+    const App *app = appAtPath(appPath);
     if (!app) {
         journal(QStringLiteral("open %1: no such application").arg(appPath));
         return;
@@ -156,6 +158,7 @@ void Engine::whenRunning(const QString &bundleID, qint64 windowDelay, std::funct
         Process process;
         process.pid = pid;
         process.bundleID = bundleID;
+        process.started = m_clock->now();
         if (launched) {
             process.name = launched->name;
             process.policy = launched->policy;
@@ -191,8 +194,9 @@ void Engine::openWindow(qint32 pid, const QString &bundleID, const QString &titl
     window.document = document;
     window.bounds = cascadedBounds(frame, here);
     window.spaces = {world.activeSpace};
-    window.axElement = freeAXElement(world.windows, pid);
+    window.axElement = FreeAXElements(world.windows).take(pid);
     world.windows.prepend(window);
+    m_windowsChanged = true;
     journal(QStringLiteral("window %1 on space %2").arg(describe(window)).arg(world.activeSpace));
 }
 

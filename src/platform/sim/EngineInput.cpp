@@ -136,7 +136,7 @@ void Engine::mouseEvent(MouseEventType type, QPointF point)
     }
     case MouseEventType::leftDragged:
         if (m_grab) {
-            Window *window = findWindow(world, m_grab->windowID);
+            Window *window = windowWithID(m_grab->windowID);
             const QPointF delta = point - m_grab->last;
             m_grab->last = point;
             if (window && window->followsDrag && !delta.isNull()) {

@@ -165,7 +165,7 @@ int Engine::pressInMissionControl(const ElementKey &key)
         closeMissionControlLater();
         return AXCode::success;
     case ElementKind::mcWindowThumb:
-        if (const Window *window = findWindow(world, quint32(key.b))) {
+        if (const Window *window = windowWithID(quint32(key.b))) {
             makeFrontmost(windowPid(*window));
             bringToFront(window->id);
         }
@@ -192,7 +192,7 @@ void Engine::missionControlMouse(MouseEventType type, QPointF point)
     if (!dragged || !target || target->key.kind != ElementKind::mcSpaceThumb ||
         !world.missionControl.dragMoves)
         return;
-    if (Window *window = findWindow(world, *dragged))
+    if (Window *window = windowWithID(*dragged))
         moveWindowToSpace(*window, target->key.b);
 }
 

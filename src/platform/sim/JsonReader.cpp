@@ -90,6 +90,22 @@ void JsonReader::integer(const QJsonObject &object, const QString &key, const QS
         fail(join(path, key), QStringLiteral("an integer"), value);
 }
 
+void JsonReader::integer(const QJsonObject &object, const QString &key, const QString &path,
+                         qint64 &out, qint64 limit)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined())
+        return;
+    const bool whole = value.isDouble() && std::trunc(value.toDouble()) == value.toDouble();
+    const auto number = integral(value);
+    if (!whole)
+        fail(join(path, key), QStringLiteral("an integer"), value);
+    else if (!number || *number < -limit || *number > limit)
+        fail(join(path, key), QStringLiteral("an integer from -%1 to %1").arg(limit), value);
+    else
+        out = *number;
+}
+
 std::optional<quint64> JsonReader::countValue(const QJsonValue &value, const QString &path,
                                               quint64 max)
 {

@@ -25,6 +25,9 @@ public:
               std::optional<QString> &out);
     void flag(const QJsonObject &object, const QString &key, const QString &path, bool &out);
     void integer(const QJsonObject &object, const QString &key, const QString &path, qint64 &out);
+    // An integer from -limit to limit.
+    void integer(const QJsonObject &object, const QString &key, const QString &path, qint64 &out,
+                 qint64 limit);
     // Non-negative integers within the range of T.
     template <typename T>
     void count(const QJsonObject &object, const QString &key, const QString &path, T &out)

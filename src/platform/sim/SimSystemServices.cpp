@@ -1,5 +1,6 @@
 #include "platform/sim/SimSystemServices.h"
 
+#include "core/Paths.h"
 #include "platform/sim/Engine.h"
 
 #include <QDir>
@@ -26,7 +27,7 @@ QString SimFolders::home()
 
 QString SimFolders::temporary()
 {
-    const QString tmpdir = qEnvironmentVariable("TMPDIR");
+    const QString tmpdir = Paths::fromEnvironment("TMPDIR").value_or(QString());
     return tmpdir.isEmpty() ? QStringLiteral("/tmp") : tmpdir;
 }
 

@@ -39,6 +39,7 @@ SimWindowServer::SimWindowServer(Engine &engine)
     : m_engine(engine)
 {
     m_engine.onActiveSpaceChanged = [this] { emit activeSpaceDidChange(); };
+    m_engine.onWindowsChanged = [this] { emit windowsDidChange(); };
 }
 
 quint64 SimWindowServer::activeSpace()
@@ -73,7 +74,7 @@ QVariant SimWindowServer::spacesForWindows(int, const QList<quint32> &windowIDs)
     Session session(m_engine, "spacesForWindows");
     QVariantList spaces;
     for (quint32 id : windowIDs)
-        if (const Window *window = findWindow(m_engine.world, id))
+        if (const Window *window = m_engine.windowWithID(id))
             for (quint64 space : window->spaces)
                 if (!spaces.contains(integer(qint64(space))))
                     spaces.append(integer(qint64(space)));
@@ -85,7 +86,7 @@ QVariant SimWindowServer::windowList(int option, quint32 windowID)
     Session session(m_engine, "windowList");
     QVariantList list;
     if (option & WindowListOption::includingWindow) {
-        if (const Window *window = findWindow(m_engine.world, windowID))
+        if (const Window *window = m_engine.windowWithID(windowID))
             list.append(windowEntry(m_engine, *window));
         return list;
     }

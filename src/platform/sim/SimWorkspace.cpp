@@ -1,5 +1,6 @@
 #include "platform/sim/SimWorkspace.h"
 
+#include "core/Paths.h"
 #include "platform/sim/Engine.h"
 #include "platform/sim/WorldRules.h"
 
@@ -36,7 +37,7 @@ std::optional<QString> SimWorkspace::applicationToOpen(const QUrl &url)
 std::optional<QString> SimWorkspace::bundleIdentifier(const QString &appPath)
 {
     Session session(m_engine, "bundleIdentifier");
-    if (const App *app = findAppByPath(m_engine.world, appPath))
+    if (const App *app = m_engine.appAtPath(appPath))
         return app->bundleID;
     return std::nullopt;
 }
@@ -44,7 +45,7 @@ std::optional<QString> SimWorkspace::bundleIdentifier(const QString &appPath)
 QString SimWorkspace::displayName(const QString &path)
 {
     Session session(m_engine, "displayName");
-    if (const App *app = findAppByPath(m_engine.world, path))
+    if (const App *app = m_engine.appAtPath(path))
         return app->name;
     const QString name = QFileInfo(path).fileName();
     return name.endsWith(QStringLiteral(".app")) ? name.chopped(4) : name;
@@ -56,8 +57,8 @@ QIcon SimWorkspace::icon(const QString &path)
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return {};
     Session session(m_engine, "icon");
-    const QString theme = findAppByPath(m_engine.world, path) ? QStringLiteral("application-x-executable")
-                          : QFileInfo(path).isDir()          ? QStringLiteral("folder")
+    const QString theme = m_engine.appAtPath(path) ? QStringLiteral("application-x-executable")
+                          : Paths::isFolder(path)            ? QStringLiteral("folder")
                                                              : QStringLiteral("text-x-generic");
     return QIcon::fromTheme(theme);
 }

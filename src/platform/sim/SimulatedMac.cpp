@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedMac.h"
 
+#include "core/Paths.h"
 #include "core/RealClock.h"
 #include "core/VirtualClock.h"
 #include "platform/sim/Engine.h"
@@ -21,10 +22,13 @@ using sim::Engine;
 
 struct SimulatedMac::Parts {
     explicit Parts(sim::World world, std::unique_ptr<Clock> clock, VirtualClock *virtualClock)
-        : engine(std::move(world), std::move(clock), virtualClock)
+        : loaded(world)
+        , engine(std::move(world), std::move(clock), virtualClock)
     {
     }
 
+    // The world as it was read, so that a run that changed nothing leaves the file alone.
+    const sim::World loaded;
     Engine engine;
     sim::SimAccessibility accessibility{engine};
     sim::SimWindowServer windowServer{engine};
@@ -97,13 +101,21 @@ SimulatedMac::Opening SimulatedMac::fromFile(const QString &path, SimClockMode m
 
 QString SimulatedMac::defaultWorldPath()
 {
-    const QString chosen = qEnvironmentVariable("TOVALI_SIM_WORLD");
-    if (!chosen.isEmpty())
-        return chosen;
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty())
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/tovali/sim-world.json");
+    const auto chosen = Paths::fromEnvironment("TOVALI_SIM_WORLD");
+    if (!chosen)
+        return {};
+    if (!chosen->isEmpty())
+        return *chosen;
+    const QString state = stateFolder();
+    return state.isEmpty() ? QString() : state + QStringLiteral("/tovali/sim-world.json");
+}
+
+QString SimulatedMac::stateFolder()
+{
+    const auto state = Paths::fromEnvironment("XDG_STATE_HOME");
+    if (!state)
+        return {};
+    return state->isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : *state;
 }
 
 Clock &SimulatedMac::clock() { return m->engine.clock(); }
@@ -120,11 +132,18 @@ ProgramInstaller &SimulatedMac::programInstaller() { return m->programInstaller;
 
 QString SimulatedMac::finishRun()
 {
-    if (m->path.isEmpty())
+    if (m->path.isEmpty() || !changedSinceLoading())
         return {};
     if (QString error = writeAtomically(m->path, worldJson()); !error.isEmpty())
         return QStringLiteral("cannot write the world to %1: %2").arg(m->path, error);
     return {};
+}
+
+bool SimulatedMac::changedSinceLoading() const
+{
+    Engine::Session session(m->engine, nullptr);
+    // The engine's world keeps the time it was read at; the clock has the time now.
+    return m->engine.clock().now() != m->loaded.now || !(m->engine.world == m->loaded);
 }
 
 QByteArray SimulatedMac::worldJson() const

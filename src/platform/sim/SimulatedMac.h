@@ -29,8 +29,12 @@ public:
     // From a world file, which is written back by finishRun(). A file that does not exist is
     // first created from the sample world.
     static Opening fromFile(const QString &path, SimClockMode mode = SimClockMode::asWorldSays);
-    // TOVALI_SIM_WORLD, else $XDG_STATE_HOME/tovali/sim-world.json.
+    // TOVALI_SIM_WORLD, else tovali/sim-world.json in the state folder; empty when the
+    // environment names no usable path.
     static QString defaultWorldPath();
+    // Where state kept between runs goes: $XDG_STATE_HOME, else ~/.local/state; empty when
+    // the environment names no usable path.
+    static QString stateFolder();
     // The built-in sample world.
     static QByteArray sampleWorld();
 
@@ -64,6 +68,8 @@ public:
     QStringList systemLogLines() const;
 
 private:
+    // Whether anything of the world is other than it was when it was read.
+    bool changedSinceLoading() const;
     struct Parts;
     explicit SimulatedMac(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> m;

@@ -12,6 +12,11 @@
 // The whole state of a simulated Mac as plain values: what a world file holds.
 namespace sim {
 
+// Times and delays, in milliseconds, are bounded so that a time plus any delays a run adds up
+// stays far inside 64 bits: times to about 31,700 years either way, delays to about 31 years.
+constexpr qint64 timeLimitMs = 1'000'000'000'000'000;
+constexpr qint64 delayLimitMs = 1'000'000'000'000;
+
 struct Space {
     quint64 id = 0;
     // 0: a regular desktop; any other value: a full-screen application space.
@@ -19,6 +24,8 @@ struct Space {
     QString uuid;
 
     bool isFullscreen() const { return type != 0; }
+
+    friend bool operator==(const Space &, const Space &) = default;
 };
 
 struct Display {
@@ -27,6 +34,8 @@ struct Display {
     // Mission Control order.
     QList<Space> spaces;
     quint64 current = 0;
+
+    friend bool operator==(const Display &, const Display &) = default;
 };
 
 // What an application's accessibility window list answers.
@@ -34,6 +43,8 @@ struct AXWindowsMode {
     enum class Kind { currentSpace, all, error };
     Kind kind = Kind::currentSpace;
     int errorCode = 0;
+
+    friend bool operator==(const AXWindowsMode &, const AXWindowsMode &) = default;
 };
 
 struct App {
@@ -51,6 +62,8 @@ struct App {
     bool showsDocument = true;
     AXWindowsMode axWindows;
     bool opensWindows = true;
+
+    friend bool operator==(const App &, const App &) = default;
 };
 
 struct Process {
@@ -58,6 +71,11 @@ struct Process {
     std::optional<QString> bundleID;
     std::optional<QString> name;
     QString policy = QStringLiteral("regular");
+    // When it started, in the clock's milliseconds; with the pid it tells one process from
+    // a later one that got the same pid.
+    qint64 started = 0;
+
+    friend bool operator==(const Process &, const Process &) = default;
 };
 
 enum class TitleBar { normal, toolbar, controls };
@@ -79,6 +97,8 @@ struct Window {
     TitleBar titleBar = TitleBar::normal;
     bool followsDrag = true;
     bool own = false;
+
+    friend bool operator==(const Window &, const Window &) = default;
 };
 
 struct MissionControlSettings {
@@ -87,12 +107,16 @@ struct MissionControlSettings {
     bool collapsedBar = false;
     bool addButton = true;
     bool dragMoves = true;
+
+    friend bool operator==(const MissionControlSettings &, const MissionControlSettings &) = default;
 };
 
 struct CommandRule {
     QString contains;
     QString bundleID;
     QString title;
+
+    friend bool operator==(const CommandRule &, const CommandRule &) = default;
 };
 
 struct World {
@@ -115,6 +139,8 @@ struct World {
     // Handed out verbatim as the display-spaces description when present.
     std::optional<QVariant> rawDisplaySpaces;
     QStringList journal;
+
+    friend bool operator==(const World &, const World &) = default;
 };
 
 } // namespace sim

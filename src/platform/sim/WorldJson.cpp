@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -86,10 +88,10 @@ WorldReading WorldParser::parse(const QJsonObject &root)
                      {QStringLiteral("real"), QStringLiteral("real")}},
                     clock);
     w.realClock = clock == QStringLiteral("real");
-    r.integer(root, kNow, {}, w.now);
+    r.integer(root, kNow, {}, w.now, timeLimitMs);
     r.flag(root, kTrusted, {}, w.accessibilityTrusted);
     r.flag(root, kDockRunning, {}, w.dockRunning);
-    r.integer(root, kSwitchMs, {}, w.switchMs);
+    r.integer(root, kSwitchMs, {}, w.switchMs, delayLimitMs);
     readDisplays(root);
     w.activeSpace = w.displays.isEmpty() ? 0 : w.displays.first().current;
     r.count(root, kActiveSpace, {}, w.activeSpace);
@@ -153,8 +155,8 @@ void WorldParser::readApps(const QJsonObject &root)
         app.path = defaultAppPath(app.name);
         r.text(object, QStringLiteral("path"), path, app.path);
         r.textList(object, QStringLiteral("opens"), path, app.opens);
-        r.integer(object, QStringLiteral("launchMs"), path, app.launchMs);
-        r.integer(object, QStringLiteral("windowMs"), path, app.windowMs);
+        r.integer(object, QStringLiteral("launchMs"), path, app.launchMs, delayLimitMs);
+        r.integer(object, QStringLiteral("windowMs"), path, app.windowMs, delayLimitMs);
         choice(r, object, QStringLiteral("policy"), path, policies, app.policy);
         app.newWindowTitle = app.name;
         r.text(object, QStringLiteral("newWindowTitle"), path, app.newWindowTitle);
@@ -190,6 +192,7 @@ void WorldParser::readProcesses(const QJsonObject &root)
         }
         r.text(object, QStringLiteral("name"), path, process.name);
         choice(r, object, QStringLiteral("policy"), path, policies, process.policy);
+        r.integer(object, QStringLiteral("started"), path, process.started, timeLimitMs);
         w.processes.append(process);
     }
 }
@@ -240,10 +243,12 @@ void WorldParser::readWindows(const QJsonObject &root)
         w.windows.append(window);
     }
     // Defaults that must not collide with values given elsewhere in the file.
+    quint32 nextID = nextWindowID(w.windows);
     for (qsizetype i : withoutID)
-        w.windows[i].id = nextWindowID(w.windows);
+        w.windows[i].id = nextID++;
+    FreeAXElements freeElements(w.windows);
     for (qsizetype i : withoutElement)
-        w.windows[i].axElement = freeAXElement(w.windows, w.windows[i].pid);
+        w.windows[i].axElement = freeElements.take(w.windows[i].pid);
 }
 
 void WorldParser::readRest(const QJsonObject &root)
@@ -256,8 +261,8 @@ void WorldParser::readRest(const QJsonObject &root)
     }
 
     const QJsonObject mc = r.object(root, kMissionControl, {});
-    r.integer(mc, QStringLiteral("openMs"), kMissionControl, w.missionControl.openMs);
-    r.integer(mc, QStringLiteral("closeMs"), kMissionControl, w.missionControl.closeMs);
+    r.integer(mc, QStringLiteral("openMs"), kMissionControl, w.missionControl.openMs, delayLimitMs);
+    r.integer(mc, QStringLiteral("closeMs"), kMissionControl, w.missionControl.closeMs, delayLimitMs);
     choice<bool>(r, mc, QStringLiteral("bar"), kMissionControl,
                  {{QStringLiteral("expanded"), false}, {QStringLiteral("collapsed"), true}},
                  w.missionControl.collapsedBar);
@@ -279,6 +284,12 @@ void WorldParser::readRest(const QJsonObject &root)
     if (root.contains(kRawDisplaySpaces))
         w.rawDisplaySpaces = jsonToVariant(root.value(kRawDisplaySpaces));
     r.textList(root, kJournal, {}, w.journal);
+}
+
+// A run may carry time past what the reader takes; it is written back at the limit.
+qint64 boundedTime(qint64 ms)
+{
+    return std::clamp(ms, -timeLimitMs, timeLimitMs);
 }
 
 QJsonArray rectJson(const QRectF &rect)
@@ -340,7 +351,8 @@ QJsonArray processesJson(const QList<Process> &processes)
     QJsonArray list;
     for (const Process &process : processes) {
         QJsonObject object{{QStringLiteral("pid"), process.pid},
-                           {QStringLiteral("policy"), process.policy}};
+                           {QStringLiteral("policy"), process.policy},
+                           {QStringLiteral("started"), boundedTime(process.started)}};
         if (process.bundleID)
             object.insert(QStringLiteral("bundleID"), *process.bundleID);
         if (process.name)
@@ -409,7 +421,7 @@ QByteArray writeWorld(const World &world)
     const MissionControlSettings &mc = world.missionControl;
     QJsonObject root{
         {kClock, world.realClock ? QStringLiteral("real") : QStringLiteral("virtual")},
-        {kNow, world.now},
+        {kNow, boundedTime(world.now)},
         {kTrusted, world.accessibilityTrusted},
         {kDockRunning, world.dockRunning},
         {kSwitchMs, world.switchMs},

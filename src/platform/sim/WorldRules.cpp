@@ -1,7 +1,5 @@
 #include "platform/sim/WorldRules.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace sim {
@@ -19,15 +17,21 @@ QRectF cascadedBounds(const QRectF &displayFrame, qsizetype index)
     return {displayFrame.x() + 60 + step, displayFrame.y() + 50 + step, width, height};
 }
 
-quint64 freeAXElement(const QList<Window> &windows, qint32 pid)
+FreeAXElements::FreeAXElements(const QList<Window> &windows)
 {
-    for (quint64 candidate = 1;; ++candidate) {
-        const bool taken = std::any_of(windows.begin(), windows.end(), [&](const Window &window) {
-            return window.pid == pid && window.axElement == candidate;
-        });
-        if (!taken)
-            return candidate;
-    }
+    for (const Window &window : windows)
+        m_used[window.pid].insert(window.axElement);
+}
+
+quint64 FreeAXElements::take(qint32 pid)
+{
+    QSet<quint64> &used = m_used[pid];
+    quint64 &candidate = m_lowest[pid];
+    candidate = std::max<quint64>(candidate, 1);
+    while (used.contains(candidate))
+        ++candidate;
+    used.insert(candidate);
+    return candidate;
 }
 
 quint32 nextWindowID(const QList<Window> &windows)
@@ -55,34 +59,12 @@ const App *findApp(const World &world, const QString &bundleID)
     return nullptr;
 }
 
-const App *findAppByPath(const World &world, const QString &path)
-{
-    const QString wanted = QDir::cleanPath(path);
-    for (const App &app : world.apps)
-        if (QDir::cleanPath(app.path) == wanted)
-            return &app;
-    return nullptr;
-}
-
 const Process *findProcess(const World &world, qint32 pid)
 {
     for (const Process &process : world.processes)
         if (process.pid == pid)
             return &process;
     return nullptr;
-}
-
-Window *findWindow(World &world, quint32 id)
-{
-    for (Window &window : world.windows)
-        if (window.id == id)
-            return &window;
-    return nullptr;
-}
-
-const Window *findWindow(const World &world, quint32 id)
-{
-    return findWindow(const_cast<World &>(world), id);
 }
 
 } // namespace sim

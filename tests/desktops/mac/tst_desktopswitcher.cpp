@@ -54,6 +54,7 @@ private slots:
     void switchToDesktop();
     void settlesOnlyAfterAnArrivalItWaitedFor_data();
     void settlesOnlyAfterAnArrivalItWaitedFor();
+    void pausesOnlyBetweenPresses();
 };
 
 void TestDesktopSwitcher::readSpaceHotkey_data()
@@ -264,6 +265,19 @@ void TestDesktopSwitcher::settlesOnlyAfterAnArrivalItWaitedFor()
     capture.lines();
 
     QCOMPARE(settling.clock().now() - quick.clock().now(), settled);
+}
+
+// From desktop 1 to 3: two presses with the pause between them, then the settle pause; the
+// press that arrived is not followed by the pause between presses.
+void TestDesktopSwitcher::pausesOnlyBetweenPresses()
+{
+    SimDesktops desktops(world(regularSpaces(3), 1, QByteArray(), 300));
+
+    StdoutCapture capture;
+    QVERIFY(desktops.run(desktops.switcher.switchToDesktop(3, 250)));
+    QCOMPARE(capture.lines().size(), 2);
+
+    QCOMPARE(desktops.clock().now(), 300 + 90 + 300 + 250);
 }
 
 int main(int argc, char **argv)

@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -186,6 +189,8 @@ private slots:
     void changedWorldScansLikeAFreshScanner_data();
     void changedWorldScansLikeAFreshScanner();
     void rememberedScansMatchFreshOnesOnRandomWorlds();
+    void memoFileServesOnlyTheSameProcesses_data();
+    void memoFileServesOnlyTheSameProcesses();
     void windowLookups();
 };
 
@@ -505,6 +510,67 @@ void TestWindowScanner::changedWorldScansLikeAFreshScanner()
         SimDesktops fresh(world);
         QCOMPARE(remembered, described(fresh.scanner.scanWindows()));
     }
+}
+
+void TestWindowScanner::memoFileServesOnlyTheSameProcesses_data()
+{
+    QTest::addColumn<QByteArray>("earlierWorld"); // scanned by an earlier run that kept its memo
+    QTest::addColumn<QByteArray>("memoText");     // or the memo file as it stands
+    QTest::addColumn<QByteArray>("world");
+    QTest::addColumn<bool>("spared"); // fewer tokens than a fresh scanner's, else as many
+
+    const char *windows = R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900},
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 1500}
+    ])";
+    const QByteArray world = worldWithWindows(windows);
+    // Alpha quit and started again under the same pid: its windows' elements are others now.
+    QJsonObject restarted = worldObject(R"([
+        {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
+        {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 1500},
+        {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 900}
+    ])");
+    setWhere(restarted, QStringLiteral("processes"), QStringLiteral("pid"), 101, QStringLiteral("started"), 9000);
+
+    QTest::newRow("kept by an earlier run") << world << QByteArray() << world << true;
+    QTest::newRow("process started again since") << world << QByteArray() << bytes(restarted) << false;
+    QTest::newRow("not JSON") << QByteArray() << QByteArray("{\"processes\": [") << world << false;
+    QTest::newRow("wrong types") << QByteArray()
+                                 << QByteArray(R"({"processes": [{"pid": 101, "bundleID": "com.example.alpha",
+                                                   "started": 0, "elements": [[11, "900"]]}]})")
+                                 << world << false;
+}
+
+void TestWindowScanner::memoFileServesOnlyTheSameProcesses()
+{
+    QFETCH(QByteArray, earlierWorld);
+    QFETCH(QByteArray, memoText);
+    QFETCH(QByteArray, world);
+    QFETCH(bool, spared);
+    QTemporaryDir folder;
+    const QString memoFile = folder.filePath("tovali/element-ids.json");
+    if (!earlierWorld.isEmpty()) {
+        SimDesktops earlier(earlierWorld);
+        WindowScanner(*earlier.mac, memoFile).scanWindows();
+        QVERIFY(QFile::exists(memoFile));
+    } else {
+        QVERIFY(QDir().mkpath(folder.filePath("tovali")));
+        QFile file(memoFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(memoText);
+    }
+
+    SimDesktops now(world);
+    const QStringList scanned = described(WindowScanner(*now.mac, memoFile).scanWindows());
+    SimDesktops fresh(world);
+    QCOMPARE(scanned, described(fresh.scanner.scanWindows()));
+    const int tokens = now.mac->callCounts().value("elementFromRemoteToken");
+    const int freshTokens = fresh.mac->callCounts().value("elementFromRemoteToken");
+    if (spared)
+        QCOMPARE(tokens, 2);
+    else
+        QCOMPARE(tokens, freshTokens);
 }
 
 // Random worlds scanned one after the other by one scanner, each compared with a scanner that
