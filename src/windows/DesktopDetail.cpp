@@ -12,7 +12,6 @@
 #include "windows/ItemListModel.h"
 #include "windows/Look.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,19 +25,6 @@ namespace {
 QString desktopWord(qint64 number)
 {
     return QStringLiteral("Desktop ") + QString::number(number);
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    QColor color = palette.color(QPalette::WindowText);
-    color.setAlphaF(0.15);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
 }
 
 } // namespace
@@ -104,7 +90,7 @@ DesktopDetail::DesktopDetail(const EditorContext &context, const QUuid &desktopI
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     listLayout->addWidget(m_itemList, 1);
-    listLayout->addWidget(divider());
+    listLayout->addWidget(Look::makeDivider());
     listLayout->addLayout(bar);
     m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
@@ -113,7 +99,7 @@ DesktopDetail::DesktopDetail(const EditorContext &context, const QUuid &desktopI
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addLayout(header);
-    layout->addWidget(divider());
+    layout->addWidget(Look::makeDivider());
     layout->addWidget(m_body, 1);
 
     // The name is kept as typed; the store trims it where it is shown.

@@ -17,7 +17,6 @@ class DesktopSidebar : public QWidget {
 public:
     explicit DesktopSidebar(Store &store, QWidget *parent = nullptr);
 
-    DesktopListModel &model() const { return *m_model; }
     // Marks the selected desktop; the list follows it through reorders and resets.
     void setSelection(const std::optional<QUuid> &id);
 

@@ -22,7 +22,8 @@ EmptyState::EmptyState(Symbol symbol, const QString &title, const QString &text,
     body->setObjectName(QStringLiteral("emptyText"));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
-    body->setMaximumWidth(380);
+    // A fixed width lets the lines wrap to a height the layout can know.
+    body->setFixedWidth(360);
     Look::makeSecondary(body);
 
     auto *layout = new QVBoxLayout(this);

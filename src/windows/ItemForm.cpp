@@ -50,7 +50,8 @@ ItemForm::ItemForm(Platform &platform, Choosers &choosers, QWidget *parent)
     , m_command(textField(QStringLiteral("command")))
     , m_match(textField(QStringLiteral("match")))
 {
-    m_form->setContentsMargins(0, 6, 0, 6);
+    // Indented to line up with the row's label above it.
+    m_form->setContentsMargins(24, 6, 0, 6);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -113,10 +114,8 @@ void ItemForm::setItem(const LaunchItem &item)
     m_appIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
     m_appIcon->setVisible(!icon.isNull());
     m_appText->setText(appFieldText(item, m_platform.workspace()));
-    QPalette palette = m_appText->palette();
-    palette.setColor(QPalette::WindowText, appFieldIsChosen(item) ? this->palette().color(QPalette::WindowText)
-                                                                  : Look::secondaryColor(this->palette()));
-    m_appText->setPalette(palette);
+    Look::setTextColor(m_appText, appFieldIsChosen(item) ? palette().color(QPalette::Text)
+                                                         : Look::secondaryColor(palette()));
     m_clear->setVisible(offersClear(item));
 
     m_form->setRowVisible(m_pathRow, item.kind == ItemKind::open);

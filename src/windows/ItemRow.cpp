@@ -28,7 +28,6 @@ ItemRow::ItemRow(Platform &platform, Choosers &choosers, QWidget *parent)
     m_disclosure->setObjectName(QStringLiteral("disclosure"));
     m_disclosure->setArrowType(Qt::RightArrow);
     m_disclosure->setAutoRaise(true);
-    m_disclosure->setCheckable(true);
     m_disclosure->setFocusPolicy(Qt::TabFocus);
     m_disclosure->setFixedSize(16, 16);
 
@@ -64,10 +63,7 @@ ItemRow::ItemRow(Platform &platform, Choosers &choosers, QWidget *parent)
     layout->addWidget(m_header);
     layout->addWidget(m_form);
 
-    connect(m_disclosure, &QToolButton::toggled, this, [this](bool open) {
-        setExpanded(open);
-        emit expandedChanged(m_item.id, open);
-    });
+    connect(m_disclosure, &QToolButton::clicked, this, &ItemRow::toggle);
     connect(trash, &QToolButton::clicked, this, [this] { emit deleteRequested(m_item.id); });
     connect(m_form, &ItemForm::edited, this, &ItemRow::edited);
 }
@@ -84,15 +80,17 @@ void ItemRow::setItem(const LaunchItem &item, const QString &label, const QStrin
 
 bool ItemRow::isExpanded() const
 {
-    return m_disclosure->isChecked();
+    return m_form->isVisibleTo(this);
+}
+
+void ItemRow::toggle()
+{
+    setExpanded(!isExpanded());
+    emit expandedChanged(m_item.id, isExpanded());
 }
 
 void ItemRow::setExpanded(bool expanded)
 {
-    {
-        const QSignalBlocker quiet(m_disclosure);
-        m_disclosure->setChecked(expanded);
-    }
     m_disclosure->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     m_form->setVisible(expanded);
 }
@@ -120,7 +118,7 @@ bool ItemRow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease:
         if (m_pressed) {
             m_pressed = false;
-            m_disclosure->toggle();
+            toggle();
         }
         return true;
     default:

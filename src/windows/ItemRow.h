@@ -38,6 +38,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void toggle();
+
     LaunchItem m_item;
     QWidget *m_header;
     QToolButton *m_disclosure;

@@ -1,6 +1,7 @@
 #include "windows/Look.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -18,16 +19,34 @@ QColor destructiveColor()
     return QColor(0xd7, 0x3a, 0x31);
 }
 
-void makeSecondary(QWidget *widget)
+void setTextColor(QWidget *widget, const QColor &color)
 {
+    // Which of the two roles a widget draws with follows the background it sits on.
     QPalette palette = widget->palette();
-    const QColor color = secondaryColor(palette);
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget->setPalette(palette);
 }
 
+void makeSecondary(QWidget *widget)
+{
+    setTextColor(widget, secondaryColor(widget->palette()));
+}
+
 namespace {
+
+class Hairline : public QWidget {
+public:
+    Hairline() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor color = palette().color(QPalette::WindowText);
+        color.setAlphaF(0.15);
+        QPainter(this).fillRect(rect(), color);
+    }
+};
 
 // Sizes keep the proportions of a 13-point body text.
 QFont scaled(const QFont &body, qreal factor)
@@ -41,6 +60,11 @@ QFont scaled(const QFont &body, qreal factor)
 }
 
 } // namespace
+
+QWidget *makeDivider()
+{
+    return new Hairline;
+}
 
 QFont captionFont(const QFont &body)
 {

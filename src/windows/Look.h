@@ -14,8 +14,12 @@ namespace Look {
 QColor secondaryColor(const QPalette &palette);
 // Red for actions that delete.
 QColor destructiveColor();
+// Draws the widget's text in this colour, on any background.
+void setTextColor(QWidget *widget, const QColor &color);
 // Shows the widget's text in the secondary colour.
 void makeSecondary(QWidget *widget);
+// A hairline across a column, between its parts.
+QWidget *makeDivider();
 
 // Small text under or beside a main text.
 QFont captionFont(const QFont &body);
