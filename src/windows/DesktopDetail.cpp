@@ -165,7 +165,7 @@ void DesktopDetail::capture()
 {
     const QList<QList<LaunchItem>> captured = captureWindows(m_context.platform, m_context.desktops);
     const qint64 number = this->number();
-    if (number > captured.size())
+    if (number < 1 || number > captured.size())
         return;
     m_desktop.update([&](DesktopConfig &desktop) { desktop.items = captured[number - 1]; });
 }

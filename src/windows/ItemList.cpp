@@ -63,7 +63,6 @@ ItemList::ItemList(ItemListModel &model, Platform &platform, Choosers &choosers,
     m_dropIndicator->hide();
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(16, 12, 16, 12);
     contentLayout->addWidget(m_card);
