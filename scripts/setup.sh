@@ -2,7 +2,7 @@
 # Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
+packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
           pkg-config libsodium-dev)
 
 missing=()

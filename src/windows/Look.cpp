@@ -1,0 +1,103 @@
+#include "windows/Look.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPalette>
+#include <QWidget>
+
+namespace Look {
+
+QColor secondaryColor(const QPalette &palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.6);
+    return color;
+}
+
+QColor destructiveColor()
+{
+    return QColor(0xd7, 0x3a, 0x31);
+}
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    // Which of the two roles a widget draws with follows the background it sits on.
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+void makeSecondary(QWidget *widget)
+{
+    setTextColor(widget, secondaryColor(widget->palette()));
+}
+
+namespace {
+
+class Hairline : public QWidget {
+public:
+    Hairline() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QColor color = palette().color(QPalette::WindowText);
+        color.setAlphaF(0.15);
+        QPainter(this).fillRect(rect(), color);
+    }
+};
+
+// Sizes keep the proportions of a 13-point body text.
+QFont scaled(const QFont &body, qreal factor)
+{
+    QFont font = body;
+    if (body.pointSizeF() > 0)
+        font.setPointSizeF(body.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(body.pixelSize() * factor));
+    return font;
+}
+
+} // namespace
+
+QWidget *makeDivider()
+{
+    return new Hairline;
+}
+
+QFont captionFont(const QFont &body)
+{
+    return scaled(body, 0.85);
+}
+
+QFont titleFont(const QFont &body)
+{
+    QFont font = scaled(body, 22.0 / 13.0);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont headingFont(const QFont &body)
+{
+    QFont font = scaled(body, 1.25);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont sectionFont(const QFont &body)
+{
+    QFont font = captionFont(body);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont monospaceFont(const QFont &body)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (body.pointSizeF() > 0)
+        font.setPointSizeF(body.pointSizeF());
+    return font;
+}
+
+} // namespace Look
