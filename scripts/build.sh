@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (the executable ends up at build/tovali): everything,
-# or only the targets named as arguments. TOVALI_BUILD_DIR names another build folder.
+# or only the targets named as arguments. TOVALI_BUILD_DIR names another build folder,
+# TOVALI_CMAKE_OPTIONS adds configure options (sanitizers, fuzzers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${TOVALI_BUILD_DIR:-build}"
-launcher=()
+read -r -a options <<< "${TOVALI_CMAKE_OPTIONS:-}"
 # ccache, when the machine has it, makes rebuilds and extra build folders cheap.
 if command -v ccache > /dev/null; then
     export CCACHE_BASEDIR="$PWD"
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" > /dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" > /dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"

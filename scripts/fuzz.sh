@@ -16,14 +16,8 @@ if ! command -v clang++ > /dev/null || ! dpkg-query -W -f='${Status}' libclang-r
 fi
 
 build=build-fuzz
-launcher=()
-if command -v ccache > /dev/null; then
-    export CCACHE_BASEDIR="$PWD"
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DTOVALI_BUILD_FUZZERS=ON "${launcher[@]}" > /dev/null
-cmake --build "$build" --parallel "$(nproc)" --target "fuzz_$target"
+TOVALI_BUILD_DIR="$build" TOVALI_CMAKE_OPTIONS="-DCMAKE_CXX_COMPILER=clang++ -DTOVALI_BUILD_FUZZERS=ON" \
+    scripts/build.sh "fuzz_$target"
 
 # The run grows its own copy of the corpus; the seeds in the repository stay as they are.
 corpus="$build/corpus/$target"

@@ -4,15 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-build=build-asan
-launcher=()
-if command -v ccache > /dev/null; then
-    export CCACHE_BASEDIR="$PWD"
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVALI_SANITIZE=ON \
-    -DTOVALI_BUILD_BENCHMARKS=OFF "${launcher[@]}" > /dev/null
-cmake --build "$build" --parallel "$(nproc)"
+export TOVALI_BUILD_DIR=build-asan
+TOVALI_CMAKE_OPTIONS="-DTOVALI_SANITIZE=ON -DTOVALI_BUILD_BENCHMARKS=OFF" scripts/build.sh
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$TOVALI_BUILD_DIR" --output-on-failure --parallel "$(nproc)"
