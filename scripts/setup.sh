@@ -2,7 +2,8 @@
 # Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev)
+packages=(build-essential cmake ninja-build qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
+          qt6-svg-dev libxcb1-dev xvfb openbox imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

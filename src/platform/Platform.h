@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Processes.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 
@@ -20,6 +21,7 @@ public:
     virtual Folders &folders() = 0;
     virtual LoginItem &loginItem() = 0;
     virtual Screens &screens() = 0;
+    virtual ProgramFiles &programFiles() = 0;
 
     // Called once when a command-line run ends; a simulated system writes its state back.
     // Returns an error description when that failed.

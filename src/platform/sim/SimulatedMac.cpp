@@ -6,6 +6,7 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimPreferences.h"
 #include "platform/sim/SimProcesses.h"
+#include "platform/sim/SimProgramFiles.h"
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
@@ -34,6 +35,7 @@ struct SimulatedMac::Parts {
     sim::SimFolders folders;
     sim::SimLoginItem loginItem{engine};
     sim::SimScreens screens{engine};
+    sim::SimProgramFiles programFiles{engine};
     // The file finishRun() writes back to; empty for a world given as text.
     QString path;
 };
@@ -114,6 +116,7 @@ SystemLog &SimulatedMac::systemLog() { return m->systemLog; }
 Folders &SimulatedMac::folders() { return m->folders; }
 LoginItem &SimulatedMac::loginItem() { return m->loginItem; }
 Screens &SimulatedMac::screens() { return m->screens; }
+ProgramFiles &SimulatedMac::programFiles() { return m->programFiles; }
 
 QString SimulatedMac::finishRun()
 {

@@ -46,6 +46,7 @@ public:
     Folders &folders() override;
     LoginItem &loginItem() override;
     Screens &screens() override;
+    ProgramFiles &programFiles() override;
     // Writes the world back to its file, atomically.
     QString finishRun() override;
 

@@ -89,6 +89,16 @@ struct MissionControlSettings {
     bool dragMoves = true;
 };
 
+// The program's own bundle, as the simulated Mac keeps it.
+struct Program {
+    QString path = QStringLiteral("/Applications/Tovali.app");
+    bool loginItem = false;
+    // Present: registering and unregistering at login fail with this description.
+    std::optional<QString> loginItemError;
+    // Present: copying the program fails with this description.
+    std::optional<QString> copyError;
+};
+
 struct CommandRule {
     QString contains;
     QString bundleID;
@@ -112,6 +122,7 @@ struct World {
     MissionControlSettings missionControl;
     QList<CommandRule> commands;
     bool shellMissing = false;
+    Program program;
     // Handed out verbatim as the display-spaces description when present.
     std::optional<QVariant> rawDisplaySpaces;
     QStringList journal;

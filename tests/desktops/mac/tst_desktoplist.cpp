@@ -42,6 +42,7 @@ public:
     Folders &folders() override { return m_mac->folders(); }
     LoginItem &loginItem() override { return m_mac->loginItem(); }
     Screens &screens() override { return m_mac->screens(); }
+    ProgramFiles &programFiles() override { return m_mac->programFiles(); }
 
 private:
     std::unique_ptr<SimulatedMac> m_mac;

@@ -127,6 +127,7 @@ public:
     Folders &folders() override { return mac->folders(); }
     LoginItem &loginItem() override { return mac->loginItem(); }
     Screens &screens() override { return mac->screens(); }
+    ProgramFiles &programFiles() override { return mac->programFiles(); }
 
     quint64 activeSpace() override { return server().activeSpace(); }
     QVariant managedDisplaySpaces() override { return server().managedDisplaySpaces(); }
