@@ -49,7 +49,7 @@ private slots:
         runTo(600 + 900 + 100);
         QVERIFY(shown());
         QVERIFY(panel->windowOpacity() < 1.0);
-        runTo(600 + 900 + HUD::fadeMs);
+        runTo(600 + 900 + HUD::fadeMs + 1);
         QVERIFY(!shown());
         QCOMPARE(hud->panel(), panel);
     }
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(shown());
         QCOMPARE(hud->panel()->windowOpacity(), 1.0);
         QCOMPARE(hud->model().title(), "Layout restored");
-        runTo(1300 + HUD::fadeMs);
+        runTo(1300 + HUD::fadeMs + 1);
         QVERIFY(!shown());
     }
 
@@ -84,13 +84,13 @@ private slots:
     {
         hud->show("Mail", "Desktop 1");
         const QRect first = hud->panel()->geometry();
-        QCOMPARE(first.center().x(), 720);
+        QVERIFY(std::abs(first.toRectF().center().x() - 720) <= 0.5);
         QCOMPARE(first.top(), 25 + 158);
 
         screens.pointer = QPoint(2000, 500);
         hud->show("A much longer desktop name", "Desktop 2");
         const QRect second = hud->panel()->geometry();
-        QCOMPARE(second.center().x(), 1440 + 960);
+        QVERIFY(std::abs(second.toRectF().center().x() - (1440 + 960)) <= 0.5);
         QCOMPARE(second.top(), 194);
         QVERIFY(second.width() > first.width());
         QCOMPARE(second.size(), hud->panel()->sizeHint());

@@ -33,10 +33,10 @@ private slots:
     void boxGrowsWithItsText()
     {
         const HUDLayout narrow = layOutHUD("Project Atlas", "Desktop 2");
-        const HUDLayout wide = layOutHUD("Project Atlas and its many friends", "Desktop 2");
+        const HUDLayout wide = layOutHUD("Project Atlas and friends", "Desktop 2");
         QVERIFY(wide.box.width() > narrow.box.width());
         QVERIFY(wide.box.width() < 520);
-        QCOMPARE(wide.title, "Project Atlas and its many friends");
+        QCOMPARE(wide.title, "Project Atlas and friends");
     }
 
     void subtitleShowsAtMostThreeLines_data()

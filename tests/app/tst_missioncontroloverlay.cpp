@@ -14,7 +14,7 @@ struct Thumbnail {
     QString title;
     std::optional<QRectF> frame;
 };
-using Display = QList<Thumbnail>;
+using BarThumbnails = QList<Thumbnail>;
 using Label = MissionControlOverlay::Label;
 
 // The Dock as an accessibility tree built by hand: Mission Control with one bar per
@@ -22,14 +22,14 @@ using Label = MissionControlOverlay::Label;
 // list.
 class DockTree : public Accessibility {
 public:
-    DockTree(const QList<Display> &displays, bool missionControlOpen)
+    DockTree(const QList<BarThumbnails> &displays, bool missionControlOpen)
     {
         const quint64 dock = add({});
         add({}, dock); // the Dock's own items come first
         if (!missionControlOpen)
             return;
         const quint64 missionControl = add({"mc"}, dock);
-        for (const Display &display : displays) {
+        for (const BarThumbnails &display : displays) {
             const quint64 displayNode = add({"mc.display"}, missionControl);
             const quint64 bar = add({"mc.spaces"}, displayNode);
             add({"mc.windows"}, displayNode);
@@ -137,36 +137,36 @@ class MissionControlOverlayTest : public QObject {
 private slots:
     void dockTrees_data()
     {
-        QTest::addColumn<QList<Display>>("displays");
+        QTest::addColumn<QList<BarThumbnails>>("displays");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QList<Label>>("labels");
         const auto thumb = [](qreal x) { return QRectF(x, 24, 160, 96); };
-        QTest::newRow("closed") << QList<Display>{{{"Desktop 1", thumb(0)}}} << false << QList<Label>();
+        QTest::newRow("closed") << QList<BarThumbnails>{{{"Desktop 1", thumb(0)}}} << false << QList<Label>();
         QTest::newRow("numbers follow the titles")
-            << QList<Display>{{{"Desktop 1", thumb(0)}, {"Mail", thumb(200)}, {"Desktop 2", thumb(400)}}} << true
+            << QList<BarThumbnails>{{{"Desktop 1", thumb(0)}, {"Mail", thumb(200)}, {"Desktop 2", thumb(400)}}} << true
             << QList<Label>{{"Name 1", thumb(0)}, {"Name 2", thumb(400)}};
         QTest::newRow("titles without a number count on")
-            << QList<Display>{{{"Desktop Extra", thumb(0)}, {"Desktop 5", thumb(200)}, {"Desktop 5b", thumb(400)},
+            << QList<BarThumbnails>{{{"Desktop Extra", thumb(0)}, {"Desktop 5", thumb(200)}, {"Desktop 5b", thumb(400)},
                                {"Desktop +7", thumb(600)}, {"Desktop", thumb(800)}}}
             << true
             << QList<Label>{{"Name 1", thumb(0)}, {"Name 5", thumb(200)}, {"Name 6", thumb(400)},
                             {"Name 7", thumb(600)}};
         QTest::newRow("unreadable frames get no label and no number")
-            << QList<Display>{{{"Desktop 1", thumb(0)}, {"Desktop 2", std::nullopt}, {"Desktop x", thumb(400)}}}
+            << QList<BarThumbnails>{{{"Desktop 1", thumb(0)}, {"Desktop 2", std::nullopt}, {"Desktop x", thumb(400)}}}
             << true << QList<Label>{{"Name 1", thumb(0)}, {"Name 2", thumb(400)}};
         QTest::newRow("each display counts from its own first desktop")
-            << QList<Display>{{{"Desktop 1", thumb(0)}, {"Desktop 2", thumb(200)}},
+            << QList<BarThumbnails>{{{"Desktop 1", thumb(0)}, {"Desktop 2", thumb(200)}},
                               {},
                               {{"Desktop 1", QRectF(1500, 24, 160, 96)}}}
             << true
             << QList<Label>{{"Name 1", thumb(0)}, {"Name 2", thumb(200)}, {"Name 1", QRectF(1500, 24, 160, 96)}};
         QTest::newRow("collapsed names above their list move down by its height")
-            << QList<Display>{{{"Desktop 1", QRectF(100, -130, 100, 28)}, {"Desktop 2", QRectF(220, 10, 100, 28)}}}
+            << QList<BarThumbnails>{{{"Desktop 1", QRectF(100, -130, 100, 28)}, {"Desktop 2", QRectF(220, 10, 100, 28)}}}
             << true << QList<Label>{{"Name 1", QRectF(100, 14, 100, 28)}, {"Name 2", QRectF(220, 10, 100, 28)}};
     }
     void dockTrees()
     {
-        QFETCH(QList<Display>, displays);
+        QFETCH(QList<BarThumbnails>, displays);
         QFETCH(bool, open);
         QFETCH(QList<Label>, labels);
         DockTree tree(displays, open);

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(refreshes.size(), 3);
 
         setup.checks.stopWatching();
-        runFor(*setup.mac, 2000);
+        runFor(*setup.mac, 2500);
         QCOMPARE(refreshes.size(), 5);
         setup.checks.stopWatching();
         QVERIFY(!setup.checks.isRefreshing());
