@@ -52,16 +52,18 @@ void keepAboveOnEveryDesktop(QWidget &window)
     xcb_connection_t *c = connection();
     if (!c)
         return;
+    // The application keeps one connection, so its atoms are asked for once.
+    static const QList<xcb_atom_t> states{atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STICKY"),
+                                          atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                          atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+    static const xcb_atom_t stateProperty = atom(c, "_NET_WM_STATE");
+    static const xcb_atom_t desktopProperty = atom(c, "_NET_WM_DESKTOP");
     const auto id = xcb_window_t(window.winId());
-    const QList<xcb_atom_t> states{atom(c, "_NET_WM_STATE_ABOVE"), atom(c, "_NET_WM_STATE_STICKY"),
-                                   atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                   atom(c, "_NET_WM_STATE_SKIP_PAGER")};
     // Qt merges its own states into this list when it maps the window.
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                        quint32(states.size()), states.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, stateProperty, XCB_ATOM_ATOM, 32, quint32(states.size()),
+                        states.constData());
     const quint32 allDesktops = 0xFFFFFFFF;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopProperty, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(c);
 }
 

@@ -24,21 +24,21 @@ class DockTree : public Accessibility {
 public:
     DockTree(const QList<BarThumbnails> &displays, bool missionControlOpen)
     {
-        const quint64 dock = add({});
-        add({}, dock); // the Dock's own items come first
+        const quint64 dock = add(0, {});
+        add(dock, {}); // the Dock's own items come first
         if (!missionControlOpen)
             return;
-        const quint64 missionControl = add({"mc"}, dock);
+        const quint64 missionControl = add(dock, "mc");
         for (const BarThumbnails &display : displays) {
-            const quint64 displayNode = add({"mc.display"}, missionControl);
-            const quint64 bar = add({"mc.spaces"}, displayNode);
-            add({"mc.windows"}, displayNode);
+            const quint64 displayNode = add(missionControl, "mc.display");
+            const quint64 bar = add(displayNode, "mc.spaces");
+            add(displayNode, "mc.windows");
             if (display.isEmpty())
                 continue;
-            const quint64 list = add({"mc.spaces.list", {}, QRectF(0, 0, 1440, 144)}, bar);
-            add({"mc.spaces.add"}, bar);
+            const quint64 list = add(bar, "mc.spaces.list", {}, QRectF(0, 0, 1440, 144));
+            add(bar, "mc.spaces.add");
             for (const Thumbnail &thumbnail : display)
-                add({{}, thumbnail.title, thumbnail.frame}, list);
+                add(list, {}, thumbnail.title, thumbnail.frame);
         }
     }
 
@@ -79,10 +79,12 @@ private:
         std::optional<QRectF> frame;
         QList<quint64> children;
     };
-    quint64 add(Node node, quint64 parent = 0)
+    // A new node below parent (0: none); its handle.
+    quint64 add(quint64 parent, const QString &identifier, const QString &title = {},
+                const std::optional<QRectF> &frame = {})
     {
         const quint64 handle = quint64(m_nodes.size()) + 1;
-        m_nodes.insert(handle, node);
+        m_nodes.insert(handle, Node{identifier, title, frame, {}});
         if (parent)
             m_nodes[parent].children.append(handle);
         return handle;
@@ -91,24 +93,13 @@ private:
 };
 
 // A simulated Mac whose Dock answers from a DockTree.
-class DockTreePlatform : public MacPlatform {
+class DockTreePlatform : public ForwardingPlatform {
 public:
-    explicit DockTreePlatform(DockTree &tree) : m_mac(simulatedMac("{}")), m_tree(tree) {}
+    DockTreePlatform(SimulatedMac &mac, DockTree &tree) : ForwardingPlatform(mac), m_tree(tree) {}
 
-    Clock &clock() override { return m_mac->clock(); }
     Accessibility &accessibility() override { return m_tree; }
-    WindowServer &windowServer() override { return m_mac->windowServer(); }
-    Preferences &preferences() override { return m_mac->preferences(); }
-    Workspace &workspace() override { return m_mac->workspace(); }
-    Processes &processes() override { return m_mac->processes(); }
-    SystemLog &systemLog() override { return m_mac->systemLog(); }
-    Folders &folders() override { return m_mac->folders(); }
-    LoginItem &loginItem() override { return m_mac->loginItem(); }
-    Screens &screens() override { return m_mac->screens(); }
-    ProgramFiles &programFiles() override { return m_mac->programFiles(); }
 
 private:
-    std::unique_ptr<SimulatedMac> m_mac;
     DockTree &m_tree;
 };
 
@@ -170,7 +161,8 @@ private slots:
         QFETCH(bool, open);
         QFETCH(QList<Label>, labels);
         DockTree tree(displays, open);
-        DockTreePlatform platform(tree);
+        auto mac = simulatedMac("{}");
+        DockTreePlatform platform(*mac, tree);
         MissionControlOverlay overlay(platform, nameFor, [] { return true; });
         overlay.tick();
         QCOMPARE(overlay.isShowing(), open);

@@ -27,6 +27,8 @@ namespace {
 // What a showcase builds on: a simulated Mac in real time, its desktops and a layout store
 // in a throw-away folder. Objects a showcase makes live as long as the gallery.
 struct Gallery {
+    explicit Gallery(SimulatedMac &mac) : mac(mac) {}
+
     SimulatedMac &mac;
     MacDesktops desktops{mac};
     QTemporaryDir home;
@@ -132,7 +134,7 @@ int main(int argc, char **argv)
         err << "tovali-gallery: " << opening.error << '\n';
         return 2;
     }
-    Gallery gallery{*opening.mac};
+    Gallery gallery(*opening.mac);
     found->second.show(gallery);
     return app.exec();
 }
