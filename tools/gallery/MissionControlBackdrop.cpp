@@ -3,13 +3,18 @@
 #include "desktops/mac/MissionControl.h"
 #include "platform/mac/MacPlatform.h"
 
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 
 MissionControlBackdrop::MissionControlBackdrop(MacPlatform &mac)
-    : QWidget(nullptr, Qt::FramelessWindowHint)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
     , m_mac(mac)
 {
+    // A window manager takes a borderless window the size of the screen for a full-screen
+    // one and stacks it above everything; one row short of the screen, this one stays below.
+    setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 0, -1));
 }
 
 void MissionControlBackdrop::readDock()

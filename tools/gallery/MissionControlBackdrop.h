@@ -7,8 +7,9 @@
 
 class MacPlatform;
 
-// A stand-in for the screen Mission Control draws: its desktop bar and window thumbnails
-// where the simulated Dock says they are, so that the name labels have something to sit on.
+// A desktop's wallpaper over the whole primary screen, so that panels show against
+// something; once it has read the Dock, also Mission Control's desktop bar and window
+// thumbnails where the simulated Dock says they are, for the name labels to sit on.
 class MissionControlBackdrop : public QWidget {
     Q_OBJECT
 public:

@@ -13,8 +13,6 @@
 #include "platform/sim/SimulatedMac.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -51,6 +49,7 @@ struct Showcase {
 
 void showHUD(Gallery &gallery)
 {
+    gallery.keep(std::make_unique<MissionControlBackdrop>(gallery.mac)).show();
     auto &hud = gallery.keep(std::make_unique<HUD>(gallery.mac.clock()));
     hud.show(QStringLiteral("Project Atlas"), QStringLiteral("Desktop 2"));
 }
@@ -74,7 +73,6 @@ void showOverlay(Gallery &gallery)
     static const QStringList names{QStringLiteral("Mail & Chat"), QStringLiteral("Project Atlas"),
                                    QStringLiteral("Design Review"), QString(), QStringLiteral("Music")};
     auto &backdrop = gallery.keep(std::make_unique<MissionControlBackdrop>(gallery.mac));
-    backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
     auto &overlay = gallery.keep(std::make_unique<MissionControlOverlay>(
         gallery.mac,
@@ -115,15 +113,16 @@ const std::map<QString, Showcase> &showcases()
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QTextStream err(stderr);
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == u"--list") {
+    // Listing needs no display.
+    if (argc == 2 && QByteArray(argv[1]) == "--list") {
         QTextStream out(stdout);
         for (const auto &[name, showcase] : showcases())
             out << name << '\n';
         return 0;
     }
+    QApplication app(argc, argv);
+    QTextStream err(stderr);
+    const QStringList arguments = app.arguments().mid(1);
     const auto found = showcases().find(arguments.value(0));
     if (arguments.size() != 1 || found == showcases().end()) {
         err << "usage: tovali-gallery <name>, one of the names tovali-gallery --list prints\n";
