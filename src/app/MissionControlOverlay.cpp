@@ -133,8 +133,11 @@ void MissionControlOverlay::show(const QList<Label> &labels)
         panel.setView({labels[qsizetype(i)].name, layout.expanded, layout.minWidth, layout.maxWidth});
         const QSizeF size = panel.size();
         panel.move(QPointF(layout.centerX - size.width() / 2, layout.centerY - size.height() / 2).toPoint());
-        panel.show();
-        panel.raise();
+        // Polls repeat the show; a panel already up keeps its place in front.
+        if (!panel.isVisible()) {
+            panel.show();
+            panel.raise();
+        }
     }
 }
 
