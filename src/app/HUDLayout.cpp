@@ -1,19 +1,13 @@
 #include "app/HUDLayout.h"
 
+#include "app/PixelFont.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace {
-
-QFont pixelFont(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 qreal widestLine(const QString &text, const QFontMetricsF &metrics)
 {

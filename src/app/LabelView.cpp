@@ -1,5 +1,7 @@
 #include "app/LabelView.h"
 
+#include "app/PixelFont.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -21,10 +23,7 @@ constexpr qreal collapsedMinHeight = 26;
 
 QFont LabelView::font()
 {
-    QFont font;
-    font.setPixelSize(fontPixels);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return pixelFont(fontPixels, QFont::DemiBold);
 }
 
 QSize LabelView::fittingSize() const

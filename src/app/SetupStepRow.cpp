@@ -1,5 +1,6 @@
 #include "app/SetupStepRow.h"
 
+#include "app/PixelFont.h"
 #include "app/SymbolIcon.h"
 
 #include <QHBoxLayout>
@@ -13,14 +14,6 @@ namespace {
 constexpr int symbolPixels = 20;
 constexpr int symbolColumn = 26;
 constexpr qreal cornerRadius = 10;
-
-QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 // "Required" or "Recommended" on a pale capsule of its own colour.
 class Badge : public QLabel {
