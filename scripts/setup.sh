@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
-          pkg-config libsodium-dev)
+          pkg-config libsodium-dev libxcb1-dev xvfb openbox imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

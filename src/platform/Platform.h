@@ -2,6 +2,7 @@
 
 #include "platform/Processes.h"
 #include "platform/ProgramInstaller.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 
@@ -22,6 +23,7 @@ public:
     virtual LoginItem &loginItem() = 0;
     virtual Screens &screens() = 0;
     virtual ProgramInstaller &programInstaller() = 0;
+    virtual ProgramFiles &programFiles() = 0;
 
     // Called once when a command-line run ends; a simulated system writes its state back.
     // Returns an error description when that failed.

@@ -26,7 +26,8 @@ class LoginItem {
 public:
     virtual ~LoginItem() = default;
     virtual bool isEnabled() = 0;
-    virtual bool setEnabled(bool enabled) = 0;
+    // Registers or unregisters the application; returns the error description on failure.
+    virtual QString setEnabled(bool enabled) = 0;
 };
 
 // The screens, in global top-left coordinates; the first is the primary screen.

@@ -1,5 +1,6 @@
 #include "core/MainTask.h"
 #include "core/RealClock.h"
+#include "core/RepeatingCall.h"
 #include "core/VirtualClock.h"
 #include "support/TaskRunner.h"
 
@@ -12,6 +13,7 @@ private slots:
     void virtualTimeJumpsToEachWakeUpInOrder();
     void cancelledCallsNeitherRunNorMoveTime();
     void sleepsSuspendTasksOnTheClock();
+    void repeatingCallsRunUntilStopped();
     void mainTaskEndsTheLoopWithItsStatus();
     void realClockWaitsOnTheEventLoop();
 };
@@ -32,6 +34,32 @@ void ClockTest::virtualTimeJumpsToEachWakeUpInOrder()
     const QList<std::pair<QString, qint64>> expected{
         {u"now"_qs, 1000}, {u"early"_qs, 1100}, {u"early, second"_qs, 1100}, {u"late"_qs, 1300}};
     QCOMPARE(ran, expected);
+}
+
+void ClockTest::repeatingCallsRunUntilStopped()
+{
+    VirtualClock clock;
+    QList<qint64> ran;
+    auto repeating = std::make_unique<RepeatingCall>(clock);
+    repeating->start(120, [&] {
+        ran.append(clock.now());
+        if (ran.size() == 3)
+            repeating->stop();
+    });
+    while (clock.advance()) {
+    }
+    QCOMPARE(ran, (QList<qint64>{120, 240, 360}));
+    QVERIFY(!repeating->isActive());
+
+    // Restarting replaces the interval; the end of the owner ends the calls.
+    repeating->start(1000, [&] { ran.append(clock.now()); });
+    repeating->start(50, [&] { ran.append(clock.now()); });
+    QVERIFY(clock.advance());
+    QCOMPARE(ran.last(), 410);
+    repeating.reset();
+    while (clock.advance()) {
+    }
+    QCOMPARE(ran.size(), 4);
 }
 
 void ClockTest::cancelledCallsNeitherRunNorMoveTime()

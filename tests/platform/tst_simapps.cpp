@@ -262,15 +262,44 @@ private slots:
         QCOMPARE(mac->screens().frames(), (QList<QRectF>{{0, 0, 800, 600}, {800, 0, 1024, 768}}));
         mac->systemLog().write("[Tovali] hello");
         QCOMPARE(mac->systemLogLines(), QStringList{"[Tovali] hello"});
-        QVERIFY(!mac->loginItem().isEnabled());
-        QVERIFY(mac->loginItem().setEnabled(true));
-        QVERIFY(mac->loginItem().isEnabled());
 
         mac->preferences().setValue("mru-spaces", false, "com.apple.dock");
         QVERIFY(mac->preferences().synchronize("com.apple.dock"));
         QCOMPARE(mac->preferences().value("mru-spaces", "com.apple.dock"), QVariant(false));
         QVERIFY(!mac->preferences().value("other", "com.apple.dock").isValid());
         QVERIFY(mac->worldJson().contains("\"mru-spaces\": false"));
+    }
+
+    // The program's bundle and login item live in the world; nothing touches the host.
+    void programBundleAndLoginItem()
+    {
+        auto mac = simulatedMac(R"({"apps": [{"bundleID": "com.tovali", "name": "Tovali"}],
+                                    "program": {"path": "/Users/me/Downloads/Tovali.app"}})");
+        ProgramFiles &files = mac->programFiles();
+        QCOMPARE(files.location(), "/Users/me/Downloads/Tovali.app");
+        QVERIFY(files.exists("/Users/me/Downloads/Tovali.app"));
+        QVERIFY(files.exists("/Applications/Tovali.app"));
+        QVERIFY(!files.exists("/Applications/Other.app"));
+        QCOMPARE(files.moveToTrash("/Applications/Tovali.app"), QString());
+        QVERIFY(!files.exists("/Applications/Tovali.app"));
+        QCOMPARE(files.copy("/Users/me/Downloads/Tovali.app", "/Applications/Tovali.app"), QString());
+        QCOMPARE(files.location(), "/Applications/Tovali.app");
+
+        QVERIFY(!mac->loginItem().isEnabled());
+        QCOMPARE(mac->loginItem().setEnabled(true), QString());
+        QVERIFY(mac->loginItem().isEnabled());
+        QCOMPARE(mac->loginItem().setEnabled(false), QString());
+        QCOMPARE(mac->journal(), (QStringList{"trash /Applications/Tovali.app",
+                                              "copy /Users/me/Downloads/Tovali.app /Applications/Tovali.app",
+                                              "login on", "login off"}));
+        QVERIFY(mac->worldJson().contains(R"("path": "/Applications/Tovali.app")"));
+
+        auto failing = simulatedMac(R"({"program": {"loginItem": true, "loginItemError": "Operation not permitted",
+                                                    "copyError": "Disk full"}})");
+        QCOMPARE(failing->loginItem().setEnabled(false), "Operation not permitted");
+        QVERIFY(failing->loginItem().isEnabled());
+        QCOMPARE(failing->programFiles().copy("/Applications/Tovali.app", "/tmp/Tovali.app"), "Disk full");
+        QVERIFY(failing->journal().isEmpty());
     }
 
     void installedAppsByNameAndRevealedFiles()

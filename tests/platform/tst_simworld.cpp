@@ -43,6 +43,8 @@ const QByteArray everyKey = R"({
                      "dragMoves": false},
   "commands": [{"contains": "serve", "bundleID": "com.example.Edit", "title": "server"}],
   "shellMissing": true,
+  "program": {"path": "/Volumes/Tovali/Tovali.app", "loginItem": true, "loginItemError": "denied",
+              "copyError": "full"},
   "rawDisplaySpaces": [{"Display Identifier": 5}],
   "journal": ["launch com.example.Edit pid 700"]
 })";
@@ -173,6 +175,8 @@ private slots:
         QTest::newRow("preference domain not an object")
             << QByteArray(R"({"preferences": {"com.apple.dock": 1}})") << "preferences.com.apple.dock";
         QTest::newRow("clock word") << QByteArray(R"({"clock": "fast"})") << "clock";
+        QTest::newRow("login item a word") << QByteArray(R"({"program": {"loginItem": "yes"}})")
+                                           << "program.loginItem";
         QTest::newRow("journal of numbers") << QByteArray(R"({"journal": [1]})") << "journal";
         // Times and delays that a run could add up past 64 bits.
         QTest::newRow("time too far") << QByteArray(R"({"now": 9.0e18})")

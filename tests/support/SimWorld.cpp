@@ -114,7 +114,7 @@ private:
 };
 
 RecordingPlatform::RecordingPlatform(SimulatedMac &mac)
-    : m_mac(mac)
+    : ForwardingPlatform(mac)
     , m_recorder(std::make_unique<Recorder>(mac.windowServer(), mac.clock()))
 {
 }

@@ -33,19 +33,15 @@ struct PostedEvent {
 };
 char *toString(const PostedEvent &event);
 
-// A simulated Mac seen through a platform that notes every synthetic input event posted
-// through it, so a test can check a gesture's exact events and pauses.
-class RecordingPlatform : public MacPlatform {
+// A simulated Mac behind a platform of a test's own, which replaces the services it fakes
+// and passes every other call on.
+class ForwardingPlatform : public MacPlatform {
 public:
-    explicit RecordingPlatform(SimulatedMac &mac);
-    ~RecordingPlatform() override;
-
-    // The events posted so far, oldest first.
-    QList<PostedEvent> events() const;
+    explicit ForwardingPlatform(SimulatedMac &mac) : m_mac(mac) {}
 
     Clock &clock() override { return m_mac.clock(); }
     Accessibility &accessibility() override { return m_mac.accessibility(); }
-    WindowServer &windowServer() override;
+    WindowServer &windowServer() override { return m_mac.windowServer(); }
     Preferences &preferences() override { return m_mac.preferences(); }
     Workspace &workspace() override { return m_mac.workspace(); }
     Processes &processes() override { return m_mac.processes(); }
@@ -54,9 +50,25 @@ public:
     LoginItem &loginItem() override { return m_mac.loginItem(); }
     Screens &screens() override { return m_mac.screens(); }
     ProgramInstaller &programInstaller() override { return m_mac.programInstaller(); }
+    ProgramFiles &programFiles() override { return m_mac.programFiles(); }
+
+protected:
+    SimulatedMac &m_mac;
+};
+
+// A simulated Mac seen through a platform that notes every synthetic input event posted
+// through it, so a test can check a gesture's exact events and pauses.
+class RecordingPlatform : public ForwardingPlatform {
+public:
+    explicit RecordingPlatform(SimulatedMac &mac);
+    ~RecordingPlatform() override;
+
+    // The events posted so far, oldest first.
+    QList<PostedEvent> events() const;
+
+    WindowServer &windowServer() override;
 
 private:
     class Recorder;
-    SimulatedMac &m_mac;
     std::unique_ptr<Recorder> m_recorder;
 };

@@ -54,7 +54,6 @@ public:
     Elements elements;
     QMap<QString, int> callCounts;
     QStringList systemLog;
-    bool loginItemEnabled = false;
     QPointF mouse;
 
     qint32 ownPid() const { return m_ownPid; }

@@ -39,14 +39,18 @@ QString SimFolders::applicationSupport()
 bool SimLoginItem::isEnabled()
 {
     Session session(m_engine, nullptr);
-    return m_engine.loginItemEnabled;
+    return m_engine.world.program.loginItem;
 }
 
-bool SimLoginItem::setEnabled(bool enabled)
+QString SimLoginItem::setEnabled(bool enabled)
 {
     Session session(m_engine, nullptr);
-    m_engine.loginItemEnabled = enabled;
-    return true;
+    Program &program = m_engine.world.program;
+    if (program.loginItemError)
+        return *program.loginItemError;
+    program.loginItem = enabled;
+    m_engine.journal(enabled ? QStringLiteral("login on") : QStringLiteral("login off"));
+    return {};
 }
 
 QList<QRectF> SimScreens::frames()

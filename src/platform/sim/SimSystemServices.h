@@ -28,7 +28,7 @@ class SimLoginItem : public LoginItem {
 public:
     explicit SimLoginItem(Engine &engine) : m_engine(engine) {}
     bool isEnabled() override;
-    bool setEnabled(bool enabled) override;
+    QString setEnabled(bool enabled) override;
 
 private:
     Engine &m_engine;

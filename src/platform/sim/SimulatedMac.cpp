@@ -8,6 +8,7 @@
 #include "platform/sim/SimPreferences.h"
 #include "platform/sim/SimProcesses.h"
 #include "platform/sim/SimProgramInstaller.h"
+#include "platform/sim/SimProgramFiles.h"
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
@@ -40,6 +41,7 @@ struct SimulatedMac::Parts {
     sim::SimLoginItem loginItem{engine};
     sim::SimScreens screens{engine};
     sim::SimProgramInstaller programInstaller{engine};
+    sim::SimProgramFiles programFiles{engine};
     // The file finishRun() writes back to; empty for a world given as text.
     QString path;
 };
@@ -129,6 +131,7 @@ Folders &SimulatedMac::folders() { return m->folders; }
 LoginItem &SimulatedMac::loginItem() { return m->loginItem; }
 Screens &SimulatedMac::screens() { return m->screens; }
 ProgramInstaller &SimulatedMac::programInstaller() { return m->programInstaller; }
+ProgramFiles &SimulatedMac::programFiles() { return m->programFiles; }
 
 QString SimulatedMac::finishRun()
 {

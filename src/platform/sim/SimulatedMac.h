@@ -51,6 +51,7 @@ public:
     LoginItem &loginItem() override;
     Screens &screens() override;
     ProgramInstaller &programInstaller() override;
+    ProgramFiles &programFiles() override;
     // Writes the world back to its file, atomically.
     QString finishRun() override;
 

@@ -111,6 +111,16 @@ struct MissionControlSettings {
     friend bool operator==(const MissionControlSettings &, const MissionControlSettings &) = default;
 };
 
+// The program's own bundle, as the simulated Mac keeps it.
+struct Program {
+    QString path = QStringLiteral("/Applications/Tovali.app");
+    bool loginItem = false;
+    // Present: registering and unregistering at login fail with this description.
+    std::optional<QString> loginItemError;
+    // Present: copying the program fails with this description.
+    std::optional<QString> copyError;
+};
+
 struct CommandRule {
     QString contains;
     QString bundleID;
@@ -136,6 +146,7 @@ struct World {
     MissionControlSettings missionControl;
     QList<CommandRule> commands;
     bool shellMissing = false;
+    Program program;
     // Handed out verbatim as the display-spaces description when present.
     std::optional<QVariant> rawDisplaySpaces;
     QStringList journal;

@@ -27,6 +27,7 @@ const QString kCommands = QStringLiteral("commands");
 const QString kShellMissing = QStringLiteral("shellMissing");
 const QString kRawDisplaySpaces = QStringLiteral("rawDisplaySpaces");
 const QString kJournal = QStringLiteral("journal");
+const QString kProgram = QStringLiteral("program");
 
 // One choice among fixed words.
 template <typename T>
@@ -75,6 +76,7 @@ private:
     void readProcesses(const QJsonObject &root);
     void readWindows(const QJsonObject &root);
     void readRest(const QJsonObject &root);
+    void readProgram(const QJsonObject &root);
 
     JsonReader r;
     World w;
@@ -99,6 +101,7 @@ WorldReading WorldParser::parse(const QJsonObject &root)
     readProcesses(root);
     readWindows(root);
     readRest(root);
+    readProgram(root);
     if (!r.ok())
         return {std::nullopt, r.error()};
     return {std::move(w), {}};
@@ -292,6 +295,26 @@ qint64 boundedTime(qint64 ms)
     return std::clamp(ms, -timeLimitMs, timeLimitMs);
 }
 
+void WorldParser::readProgram(const QJsonObject &root)
+{
+    const QJsonObject program = r.object(root, kProgram, {});
+    r.text(program, QStringLiteral("path"), kProgram, w.program.path);
+    r.flag(program, QStringLiteral("loginItem"), kProgram, w.program.loginItem);
+    r.text(program, QStringLiteral("loginItemError"), kProgram, w.program.loginItemError);
+    r.text(program, QStringLiteral("copyError"), kProgram, w.program.copyError);
+}
+
+QJsonObject programJson(const Program &program)
+{
+    QJsonObject object{{QStringLiteral("path"), program.path},
+                       {QStringLiteral("loginItem"), program.loginItem}};
+    if (program.loginItemError)
+        object.insert(QStringLiteral("loginItemError"), *program.loginItemError);
+    if (program.copyError)
+        object.insert(QStringLiteral("copyError"), *program.copyError);
+    return object;
+}
+
 QJsonArray rectJson(const QRectF &rect)
 {
     return {rect.x(), rect.y(), rect.width(), rect.height()};
@@ -440,6 +463,7 @@ QByteArray writeWorld(const World &world)
                      {QStringLiteral("dragMoves"), mc.dragMoves}}},
         {kCommands, commandsJson(world.commands)},
         {kShellMissing, world.shellMissing},
+        {kProgram, programJson(world.program)},
         {kJournal, QJsonArray::fromStringList(world.journal)}};
     if (world.rawDisplaySpaces)
         root.insert(kRawDisplaySpaces, QJsonValue::fromVariant(*world.rawDisplaySpaces));

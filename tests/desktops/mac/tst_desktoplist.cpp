@@ -43,6 +43,7 @@ public:
     LoginItem &loginItem() override { return m_mac->loginItem(); }
     Screens &screens() override { return m_mac->screens(); }
     ProgramInstaller &programInstaller() override { return m_mac->programInstaller(); }
+    ProgramFiles &programFiles() override { return m_mac->programFiles(); }
 
 private:
     std::unique_ptr<SimulatedMac> m_mac;

@@ -131,6 +131,7 @@ public:
     LoginItem &loginItem() override { return mac->loginItem(); }
     Screens &screens() override { return mac->screens(); }
     ProgramInstaller &programInstaller() override { return mac->programInstaller(); }
+    ProgramFiles &programFiles() override { return mac->programFiles(); }
 
     quint64 activeSpace() override { return server().activeSpace(); }
     QVariant managedDisplaySpaces() override { return server().managedDisplaySpaces(); }

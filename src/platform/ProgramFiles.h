@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The program's own files: where it runs from, and putting a copy of it elsewhere.
+// Operations that change files return an error description, empty on success.
+class ProgramFiles {
+public:
+    virtual ~ProgramFiles() = default;
+
+    // The program's bundle (or executable) that is running now.
+    virtual QString location() = 0;
+    virtual bool exists(const QString &path) = 0;
+    virtual QString moveToTrash(const QString &path) = 0;
+    virtual QString copy(const QString &from, const QString &to) = 0;
+};
