@@ -2,7 +2,11 @@
 # Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
+          # The Linux desktop backend: X11 with EWMH, desktop entries through GIO.
+          libxcb1-dev libxcb-ewmh-dev libglib2.0-dev
+          # Its tests and benchmark: a virtual X server, a window manager and real clients.
+          xvfb openbox xterm x11-apps wmctrl xdotool)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/MainTask.h"
 #include "desktops/DesktopSystem.h"
+#include "matching/DesktopNames.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
 
@@ -94,6 +95,11 @@ int runTovali(int argc, char *argv[])
     Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
                                        desktops.desktopCount());
     warnAboutUnreadableLayout(store);
+    // The commands that act on desktops show the layout's names where the system lists
+    // desktops; the dump only looks.
+    std::optional<DesktopNamePublisher> names;
+    if (invocation.mode != Mode::dump)
+        names.emplace(store, desktops);
     int status = runCommand(invocation, platform, desktops, store);
     // The simulated Mac keeps what the command did for the next run.
     if (const QString failure = platform.finishRun(); !failure.isEmpty()) {

@@ -248,11 +248,11 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
 {
     CommandRun run;
 
-    const CommandResult result = run.run({"--dump"}, {{"TOVALI_PLATFORM", "x11"}});
+    const CommandResult result = run.run({"--dump"}, {{"TOVALI_PLATFORM", "wayland"}});
 
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith("tovali: unknown platform"), qPrintable(result.err));
-    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.err, "tovali: unknown platform “wayland” in TOVALI_PLATFORM; the platforms are "
+                         "“x11” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
 }

@@ -49,9 +49,10 @@ CommandResult CommandRun::run(const QStringList &arguments,
                               const QList<std::pair<QString, QString>> &extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG",
-                             "TOVALI_PLATFORM"})
+    for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG"})
         environment.remove(QString::fromLatin1(name));
+    // Named, so that a run never acts on the desktop of whoever runs the tests.
+    environment.insert(QStringLiteral("TOVALI_PLATFORM"), QStringLiteral("sim"));
     environment.insert(QStringLiteral("HOME"), home());
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/state"));
     for (const auto &[name, value] : extra) {

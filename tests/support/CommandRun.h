@@ -28,8 +28,8 @@ public:
     void writeWorld(const QByteArray &json) const { writeFile(worldPath(), json); }
     static void writeFile(const QString &path, const QByteArray &bytes);
 
-    // Runs tovali with the arguments; extra variables are added to (or, when empty, removed
-    // from) the environment.
+    // Runs tovali with the arguments on the simulated Mac; extra variables are added to (or,
+    // when empty, removed from) the environment.
     CommandResult run(const QStringList &arguments,
                       const QList<std::pair<QString, QString>> &extra = {}) const;
 

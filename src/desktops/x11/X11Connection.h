@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+
+// A window property as the server holds it; type 0 when the window has no such property.
+struct PropertyValue {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    quint8 format = 0;
+    QByteArray data;
+    // False when the window itself is gone.
+    bool windowExists = true;
+};
+
+// Tovali's own connection to an X server, with the EWMH atoms. Events come in through the
+// event loop that runs on the thread that opened it (a notifier on the connection's socket,
+// and a look at what replies queued before the loop sleeps), so waits and signals work
+// without polling and without a GUI.
+class X11Connection : public QObject {
+    Q_OBJECT
+public:
+    struct Opening {
+        std::unique_ptr<X11Connection> connection;
+        QString error;
+    };
+    // An empty name means $DISPLAY.
+    static Opening open(const QString &displayName = {});
+    ~X11Connection() override;
+
+    xcb_connection_t *xcb() const { return m_xcb; }
+    xcb_ewmh_connection_t &ewmh() { return m_ewmh; }
+    // ":1" and the like.
+    QString displayName() const { return m_displayName; }
+    int screenCount() const { return m_ewmh.nb_screens; }
+    // The screen $DISPLAY names (":1.0" is screen 0).
+    int defaultScreen() const { return m_defaultScreen; }
+    xcb_window_t root(int screen) const { return m_ewmh.screens[screen]->root; }
+    // The screen whose root this is; none for another window.
+    std::optional<int> screenOfRoot(xcb_window_t window) const;
+    // True once the server is out of reach; everything then reads as empty.
+    bool isBroken() const;
+
+    // Asks for a property and reads it later, so that many questions share one round trip.
+    xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property);
+    PropertyValue propertyReply(xcb_get_property_cookie_t cookie);
+    PropertyValue property(xcb_window_t window, xcb_atom_t property);
+
+    // Property changes of a window arrive as propertyChanged from now on, or no longer.
+    void watch(xcb_window_t window, bool watching);
+    // Sends what was asked so far.
+    void flush();
+
+signals:
+    void propertyChanged(xcb_window_t window, xcb_atom_t property);
+    // The server is gone: nothing more comes.
+    void broken();
+
+private:
+    X11Connection(xcb_connection_t *xcb, int defaultScreen, QString displayName);
+    void dispatchEvents();
+
+    xcb_connection_t *m_xcb;
+    xcb_ewmh_connection_t m_ewmh{};
+    int m_defaultScreen;
+    QString m_displayName;
+    QSocketNotifier *m_notifier = nullptr;
+    bool m_brokenSignalled = false;
+};

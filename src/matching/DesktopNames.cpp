@@ -1,0 +1,27 @@
+#include "matching/DesktopNames.h"
+
+#include "desktops/DesktopSystem.h"
+#include "model/Store.h"
+
+QStringList layoutDesktopNames(const Store &store)
+{
+    QStringList names;
+    for (qint64 number = 1; number <= store.desktops().size(); ++number)
+        names.append(store.desktopName(number));
+    return names;
+}
+
+DesktopNamePublisher::DesktopNamePublisher(Store &store, DesktopSystem &desktops)
+    : m_store(store)
+    , m_desktops(desktops)
+{
+    connect(&store, &Store::desktopsChanged, this, &DesktopNamePublisher::publish);
+    connect(&store, &Store::settingsChanged, this, &DesktopNamePublisher::publish);
+    publish();
+}
+
+void DesktopNamePublisher::publish()
+{
+    if (m_store.settings().showMissionControlNames)
+        m_desktops.publishDesktopNames(layoutDesktopNames(m_store));
+}
