@@ -45,8 +45,8 @@ void CommandRun::writeFile(const QString &path, const QByteArray &bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-CommandResult CommandRun::run(const QStringList &arguments,
-                              const QList<std::pair<QString, QString>> &extra) const
+std::unique_ptr<QProcess> CommandRun::start(const QStringList &arguments,
+                                            const QList<std::pair<QString, QString>> &extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG"})
@@ -61,10 +61,15 @@ CommandResult CommandRun::run(const QStringList &arguments,
         else
             environment.insert(name, value);
     }
-    QProcess tovali;
-    tovali.setProcessEnvironment(environment);
-    tovali.setWorkingDirectory(home());
-    tovali.start(QStringLiteral(TOVALI_BINARY), arguments);
+    auto tovali = std::make_unique<QProcess>();
+    tovali->setProcessEnvironment(environment);
+    tovali->setWorkingDirectory(home());
+    tovali->start(QStringLiteral(TOVALI_BINARY), arguments);
+    return tovali;
+}
+
+CommandResult CommandRun::finish(QProcess &tovali)
+{
     if (!tovali.waitForFinished(60000)) {
         tovali.kill();
         tovali.waitForFinished();
@@ -75,10 +80,33 @@ CommandResult CommandRun::run(const QStringList &arguments,
             tovali.exitStatus() == QProcess::NormalExit ? tovali.exitCode() : -1};
 }
 
+CommandResult CommandRun::run(const QStringList &arguments,
+                              const QList<std::pair<QString, QString>> &extra) const
+{
+    return finish(*start(arguments, extra));
+}
+
 QByteArray CommandRun::layoutBytes() const { return readAll(layoutPath()); }
 QByteArray CommandRun::worldBytes() const { return readAll(worldPath()); }
 QJsonObject CommandRun::layout() const { return parsed(layoutBytes()); }
 QJsonObject CommandRun::world() const { return parsed(worldBytes()); }
+
+QList<QStringList> CommandRun::itemsByDesktop(const QJsonObject &layout)
+{
+    QList<QStringList> desktops;
+    for (const QJsonValue &desktop : layout.value(QStringLiteral("desktops")).toArray()) {
+        QStringList items;
+        for (const QJsonValue &value : desktop.toObject().value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = value.toObject();
+            QStringList fields;
+            for (const char *key : {"kind", "appBundleID", "target", "match"})
+                fields.append(item.value(QLatin1String(key)).toString());
+            items.append(fields.join(u'|'));
+        }
+        desktops.append(items);
+    }
+    return desktops;
+}
 
 QStringList CommandRun::journal() const
 {

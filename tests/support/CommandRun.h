@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // What one run of the executable left behind on its streams.
 struct CommandResult {
@@ -32,10 +35,16 @@ public:
     // when empty, removed from) the environment.
     CommandResult run(const QStringList &arguments,
                       const QList<std::pair<QString, QString>> &extra = {}) const;
+    // The same run, started and left going; finish() waits for its end.
+    std::unique_ptr<QProcess> start(const QStringList &arguments,
+                                    const QList<std::pair<QString, QString>> &extra = {}) const;
+    static CommandResult finish(QProcess &tovali);
 
     QByteArray layoutBytes() const;
     QByteArray worldBytes() const;
     QJsonObject layout() const;
+    // kind|bundle id|target|match of each item, for each desktop of a layout.
+    static QList<QStringList> itemsByDesktop(const QJsonObject &layout);
     QJsonObject world() const;
     QStringList journal() const;
     // The window with that id in the world file; empty when there is none.

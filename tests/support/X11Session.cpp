@@ -86,8 +86,15 @@ bool X11Session::startWindowManager(const QStringList &desktopNames)
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable", "--config-file", config});
+    // Openbox lists its desktops before it takes requests, and forgets those that come in
+    // between: it is ready once it has switched desktops on request.
+    const auto switched = [&](int desktop) {
+        run(QStringLiteral("wmctrl"), {"-s", QString::number(desktop)});
+        return waitFor([&] { return currentDesktop() == desktop; }, 500);
+    };
     const bool managing = waitFor([&] {
-        return m_windowManager.state() != QProcess::NotRunning && desktops().size() == desktopNames.size();
+        return m_windowManager.state() != QProcess::NotRunning && desktops().size() == desktopNames.size()
+               && (desktopNames.size() < 2 || switched(1)) && switched(0);
     }, 10000);
     if (!managing)
         m_error = QStringLiteral("openbox did not start managing %1 (scripts/setup.sh installs it)").arg(m_display);
@@ -126,6 +133,14 @@ QString X11Session::run(const QString &program, const QStringList &arguments) co
         tool.waitForFinished();
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void X11Session::stopClient(qint64 pid)
+{
+    for (auto &client : m_clients) {
+        if (client->processId() == pid)
+            stop(*client);
+    }
 }
 
 void X11Session::stopWindowManager()

@@ -31,6 +31,7 @@ public:
                        const QString &folder = {});
     // A tool (wmctrl, xdotool) run to its end on this display: its standard output.
     QString run(const QString &program, const QStringList &arguments) const;
+    void stopClient(qint64 pid);
     void stopWindowManager();
 
     struct Desktop {

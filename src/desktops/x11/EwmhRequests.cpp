@@ -18,7 +18,10 @@ void moveWindow(X11Connection &x, int screen, xcb_window_t window, quint32 deskt
 
 void setDesktopCount(X11Connection &x, int screen, quint32 count)
 {
-    xcb_ewmh_request_change_number_of_desktops(&x.ewmh(), screen, count);
+    // Sent from the root itself: window managers ignore this request from no window, which is
+    // how the library's own helper sends it.
+    xcb_ewmh_send_client_message(x.xcb(), x.root(screen), x.root(screen), x.ewmh()._NET_NUMBER_OF_DESKTOPS,
+                                 sizeof(count), &count);
     x.flush();
 }
 

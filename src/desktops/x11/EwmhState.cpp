@@ -2,8 +2,6 @@
 
 #include "desktops/x11/EwmhValues.h"
 
-#include <cstdlib>
-
 namespace EwmhState {
 
 bool windowManagerRuns(X11Connection &x, int screen)
@@ -40,12 +38,11 @@ WindowPlace windowPlace(X11Connection &x, xcb_window_t window)
     const auto desktopCookie = x.askProperty(window, x.ewmh()._NET_WM_DESKTOP);
     const auto geometryCookie = xcb_get_geometry(x.xcb(), window);
     const PropertyValue desktop = x.propertyReply(desktopCookie);
-    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(x.xcb(), geometryCookie, nullptr);
+    const auto geometry = x.reply(xcb_get_geometry_reply, geometryCookie);
     WindowPlace place;
     place.exists = desktop.windowExists && geometry;
     place.root = geometry ? geometry->root : XCB_NONE;
     place.desktop = Ewmh::cardinal(desktop);
-    std::free(geometry);
     return place;
 }
 

@@ -3,8 +3,6 @@
 #include "desktops/x11/EwmhValues.h"
 #include "platform/linux/DesktopEntries.h"
 
-#include <cstdlib>
-
 namespace {
 
 // Smaller windows are panels and helpers, not documents.
@@ -22,12 +20,6 @@ struct Questions {
     xcb_get_property_cookie_t wmClass, netName, wmName, types, transientFor, desktop, extents;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t origin;
-};
-
-template <typename Reply>
-struct Freed {
-    Reply *reply;
-    ~Freed() { std::free(reply); }
 };
 
 } // namespace
@@ -87,17 +79,16 @@ QList<WindowInfo> WindowScan::scan(const QList<ScreenDesktops> &screens,
         const PropertyValue transientFor = m_x.propertyReply(asked.transientFor);
         const PropertyValue desktop = m_x.propertyReply(asked.desktop);
         const PropertyValue extents = m_x.propertyReply(asked.extents);
-        const Freed<xcb_get_geometry_reply_t> geometry{xcb_get_geometry_reply(m_x.xcb(), asked.geometry, nullptr)};
-        const Freed<xcb_translate_coordinates_reply_t> origin{
-            xcb_translate_coordinates_reply(m_x.xcb(), asked.origin, nullptr)};
+        const auto geometry = m_x.reply(xcb_get_geometry_reply, asked.geometry);
+        const auto origin = m_x.reply(xcb_translate_coordinates_reply, asked.origin);
 
         // A window that closed meanwhile has no geometry.
-        if (!geometry.reply || !origin.reply)
+        if (!geometry || !origin)
             continue;
         if (!Ewmh::isAppWindow(Ewmh::items(types), Ewmh::cardinal(transientFor).has_value(), atoms))
             continue;
-        const QRectF bounds = Ewmh::frameBounds(QPointF(origin.reply->dst_x, origin.reply->dst_y),
-                                                QSizeF(geometry.reply->width, geometry.reply->height),
+        const QRectF bounds = Ewmh::frameBounds(QPointF(origin->dst_x, origin->dst_y),
+                                                QSizeF(geometry->width, geometry->height),
                                                 Ewmh::items(extents));
         if (bounds.width() < minimumWidth || bounds.height() < minimumHeight)
             continue;

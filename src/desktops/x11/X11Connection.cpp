@@ -3,18 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
-#include <cstdlib>
 #include <limits>
-
-namespace {
-
-struct FreeWithC {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Malloced = std::unique_ptr<T, FreeWithC>;
-
-} // namespace
 
 X11Connection::Opening X11Connection::open(const QString &displayName)
 {
@@ -46,8 +35,8 @@ X11Connection::X11Connection(xcb_connection_t *xcb, int defaultScreen, QString d
 {
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(xcb), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Connection::dispatchEvents);
-    // Reading a reply may take events off the socket with it; they are handed out before the
-    // loop goes to sleep, so none waits for the next wake-up.
+    // Writing may read too, when the server talks back faster than it listens; whatever came
+    // in then is handed out before the loop goes to sleep.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &X11Connection::dispatchEvents);
 }
@@ -84,6 +73,7 @@ PropertyValue X11Connection::propertyReply(xcb_get_property_cookie_t cookie)
     xcb_generic_error_t *rawError = nullptr;
     const Malloced<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_xcb, cookie, &rawError));
     const Malloced<xcb_generic_error_t> error(rawError);
+    handOutQueuedEventsLater();
     PropertyValue value;
     value.windowExists = !error || error->error_code != XCB_WINDOW;
     if (reply) {
@@ -111,8 +101,17 @@ void X11Connection::flush()
     xcb_flush(m_xcb);
 }
 
+void X11Connection::handOutQueuedEventsLater()
+{
+    if (m_handOutPending)
+        return;
+    m_handOutPending = true;
+    QMetaObject::invokeMethod(this, &X11Connection::dispatchEvents, Qt::QueuedConnection);
+}
+
 void X11Connection::dispatchEvents()
 {
+    m_handOutPending = false;
     while (const Malloced<xcb_generic_event_t> event{xcb_poll_for_event(m_xcb)}) {
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {

@@ -8,10 +8,18 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 class QSocketNotifier;
+
+struct FreeWithC {
+    void operator()(void *pointer) const { std::free(pointer); }
+};
+// A reply or event, which xcb hands over to be freed by its reader.
+template <typename T>
+using Malloced = std::unique_ptr<T, FreeWithC>;
 
 // A window property as the server holds it; type 0 when the window has no such property.
 struct PropertyValue {
@@ -54,6 +62,14 @@ public:
     xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property);
     PropertyValue propertyReply(xcb_get_property_cookie_t cookie);
     PropertyValue property(xcb_window_t window, xcb_atom_t property);
+    // The reply to any other question, as xcb's reader for it gives it (null on an error).
+    template <typename Reply, typename Cookie>
+    Malloced<Reply> reply(Reply *(*read)(xcb_connection_t *, Cookie, xcb_generic_error_t **), Cookie cookie)
+    {
+        Malloced<Reply> answer(read(m_xcb, cookie, nullptr));
+        handOutQueuedEventsLater();
+        return answer;
+    }
 
     // Property changes of a window arrive as propertyChanged from now on, or no longer.
     void watch(xcb_window_t window, bool watching);
@@ -68,6 +84,9 @@ signals:
 private:
     X11Connection(xcb_connection_t *xcb, int defaultScreen, QString displayName);
     void dispatchEvents();
+    // Reading a reply may take events off the socket with it, where the notifier no longer
+    // sees them: they are handed out from the event loop soon after.
+    void handOutQueuedEventsLater();
 
     xcb_connection_t *m_xcb;
     xcb_ewmh_connection_t m_ewmh{};
@@ -75,4 +94,5 @@ private:
     QString m_displayName;
     QSocketNotifier *m_notifier = nullptr;
     bool m_brokenSignalled = false;
+    bool m_handOutPending = false;
 };
