@@ -19,7 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace {
+
+constexpr double firstLookSeconds = 0.6;
+constexpr double placementPauseSeconds = 1.2;
 
 // A session and the desktops Tovali sees in it.
 struct Desktop {
@@ -32,6 +37,8 @@ struct Desktop {
     {
         if (!session.isReady())
             return;
+        // What Tovali opens shows up there too.
+        qputenv("DISPLAY", session.display().toUtf8());
         desktops = std::make_unique<X11Desktops>(platform, X11Connection::open(session.display()).connection);
         // A connection of its own, as another program's.
         client = X11Connection::open(session.display()).connection;
@@ -179,13 +186,21 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
                                           .arg(a, b)
                                           .toUtf8());
 
-    // The floor: the three apps started one after another, as a restore opens them.
-    const double floor = startUpSeconds(desktop, "xterm", a, "debian-xterm")
-                         + startUpSeconds(desktop, "xterm", b, "debian-xterm")
-                         + startUpSeconds(desktop, "xclock", {}, "xclock");
-    if (floor < 0 || !desktop.closeAll()) {
+    // The apps started one after another, as a restore opens them.
+    const QList<double> apps{startUpSeconds(desktop, "xterm", a, "debian-xterm"),
+                             startUpSeconds(desktop, "xterm", b, "debian-xterm"),
+                             startUpSeconds(desktop, "xclock", {}, "xclock")};
+    if (apps.contains(-1) || !desktop.closeAll()) {
         state.SkipWithError("the apps did not start");
         return;
+    }
+    // The least a restore run can take: it looks for each app's window first 0.6 s after the
+    // launch, and waits 1.2 s before it checks where the windows are.
+    double appsSeconds = 0;
+    double floor = placementPauseSeconds;
+    for (const double app : apps) {
+        appsSeconds += app;
+        floor += std::max(firstLookSeconds, app);
     }
 
     Store store(desktop.platform, layoutPath);
@@ -207,12 +222,11 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
             state.SkipWithError("the windows did not close");
         state.ResumeTiming();
     }
-    // The restore's own fixed pauses: its first look 0.6 s after each launch, and 1.2 s before
-    // the placement check.
     state.counters["restore_s"] = seconds;
+    state.counters["apps_s"] = appsSeconds;
     state.counters["floor_s"] = floor;
-    state.counters["ratio"] = seconds / floor;
-    state.counters["fixed_pauses_s"] = 3 * 0.6 + 1.2;
+    state.counters["ratio_to_apps"] = seconds / appsSeconds;
+    state.counters["ratio_to_floor"] = seconds / floor;
 }
 BENCHMARK(BM_RestoreThreeDesktops)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
