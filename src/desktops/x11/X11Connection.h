@@ -31,9 +31,9 @@ struct PropertyValue {
 };
 
 // Tovali's own connection to an X server, with the EWMH atoms. Events come in through the
-// event loop that runs on the thread that opened it (a notifier on the connection's socket,
-// and a look at what replies queued before the loop sleeps), so waits and signals work
-// without polling and without a GUI.
+// event loop of the thread that opened it (a notifier on the connection's socket, and a look
+// at what came in with replies), so waits and signals work without polling and without a
+// GUI.
 class X11Connection : public QObject {
     Q_OBJECT
 public:

@@ -40,31 +40,18 @@ GOwned<GAppInfo> defaultApp(const QUrl &url)
 }
 
 // Launched apps write to the null device, not into Tovali's output.
-void launch(GAppInfo *app, const QList<QUrl> &urls)
+void launch(GDesktopAppInfo *app, const QList<QUrl> &urls)
 {
     GList *uris = nullptr;
     for (const QUrl &url : urls)
         uris = g_list_append(uris, g_strdup(url.toEncoded().constData()));
     const GOwned<GAppLaunchContext> context(g_app_launch_context_new());
-    if (G_IS_DESKTOP_APP_INFO(app)) {
-        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        g_desktop_app_info_launch_uris_as_manager_with_fds(G_DESKTOP_APP_INFO(app), uris, context.get(),
-                                                           G_SPAWN_SEARCH_PATH, nullptr, nullptr,
-                                                           nullptr, nullptr, null, null, null, nullptr);
-        if (null >= 0)
-            close(null);
-    } else {
-        g_app_info_launch_uris(app, uris, context.get(), nullptr);
-    }
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    g_desktop_app_info_launch_uris_as_manager_with_fds(app, uris, context.get(), G_SPAWN_SEARCH_PATH, nullptr,
+                                                       nullptr, nullptr, nullptr, null, null, null, nullptr);
+    if (null >= 0)
+        close(null);
     g_list_free_full(uris, g_free);
-}
-
-bool isTerminal(GAppInfo *app)
-{
-    return G_IS_DESKTOP_APP_INFO(app)
-           && fromUtf8(g_desktop_app_info_get_categories(G_DESKTOP_APP_INFO(app)))
-                  .split(u';')
-                  .contains(QStringLiteral("TerminalEmulator"));
 }
 
 std::optional<RunningApplication> runningFrom(qint32 pid, const QString &program,
@@ -166,33 +153,25 @@ void GioWorkspace::openURLs(const QList<QUrl> &urls, const QString &appPath, con
         m_processes.startDetached({appPath, arguments, QDir::homePath(), true});
         return;
     }
-    const GOwned<GDesktopAppInfo> app(g_desktop_app_info_new_from_filename(appPath.toUtf8().constData()));
-    if (!app)
-        return;
     // A terminal opens a folder by working in it; handed the folder as a file, most would
     // run it as a command or refuse it.
-    if (isTerminal(G_APP_INFO(app.get())) && urls.size() == 1 && urls.first().isLocalFile()
-        && QFileInfo(urls.first().toLocalFile()).isDir()) {
-        const QStringList command = commandFromExec(fromUtf8(g_app_info_get_commandline(G_APP_INFO(app.get()))));
+    const bool oneFolder = urls.size() == 1 && urls.first().isLocalFile()
+                           && QFileInfo(urls.first().toLocalFile()).isDir();
+    if (const auto entry = oneFolder ? DesktopEntries::atPath(appPath) : std::nullopt; entry && entry->isTerminal) {
+        const QStringList command = commandFromExec(entry->exec);
         if (!command.isEmpty())
             m_processes.startDetached({command.first(), command.mid(1), urls.first().toLocalFile(), true});
         return;
     }
-    launch(G_APP_INFO(app.get()), urls);
+    const GOwned<GDesktopAppInfo> app(g_desktop_app_info_new_from_filename(appPath.toUtf8().constData()));
+    if (app)
+        launch(app.get(), urls);
 }
 
 void GioWorkspace::openURL(const QUrl &url, const OpenConfiguration &configuration)
 {
-    const GOwned<GAppInfo> app = defaultApp(url);
-    if (!app)
-        return;
-    if (G_IS_DESKTOP_APP_INFO(app.get())) {
-        if (const char *path = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(app.get()))) {
-            openURLs({url}, QString::fromUtf8(path), configuration);
-            return;
-        }
-    }
-    launch(app.get(), {url});
+    if (const auto app = applicationToOpen(url))
+        openURLs({url}, *app, configuration);
 }
 
 void GioWorkspace::openApplication(const QString &appPath, const OpenConfiguration &)
@@ -203,7 +182,7 @@ void GioWorkspace::openApplication(const QString &appPath, const OpenConfigurati
     }
     const GOwned<GDesktopAppInfo> app(g_desktop_app_info_new_from_filename(appPath.toUtf8().constData()));
     if (app)
-        launch(G_APP_INFO(app.get()), {});
+        launch(app.get(), {});
 }
 
 void GioWorkspace::revealFile(const QString &path)

@@ -18,8 +18,8 @@ private slots:
     void windowsAreClaimedByTheirEntries();
     void execLinesLoseTheirFieldCodes_data();
     void execLinesLoseTheirFieldCodes();
-    void appsAreFoundByIDAndPath();
-    void aProgramWithoutAnEntryCountsAsAnApp();
+    void appsAreFoundByIDAndLocation_data();
+    void appsAreFoundByIDAndLocation();
     void onlyShownAppsAreOffered();
     void aTerminalOpensAFolderByWorkingInIt();
     void aProgramIsStartedWithTheFilesItOpens();
@@ -108,33 +108,31 @@ void GioWorkspaceTest::execLinesLoseTheirFieldCodes()
     QCOMPARE(commandFromExec(exec), command);
 }
 
-void GioWorkspaceTest::appsAreFoundByIDAndPath()
+void GioWorkspaceTest::appsAreFoundByIDAndLocation_data()
 {
-    RecordingProcesses processes;
-    GioWorkspace workspace(processes);
-    const QString konsole = m_applications + "/org.kde.konsole.desktop";
-
-    QCOMPARE(workspace.applicationPath("org.kde.konsole"), konsole);
-    QCOMPARE(workspace.bundleIdentifier(konsole), "org.kde.konsole");
-    QCOMPARE(workspace.displayName(konsole), "Konsole");
-    QCOMPARE(workspace.applicationPath("com.apple.Safari"), std::nullopt);
-    QCOMPARE(workspace.applicationPath("../bin/xterm"), std::nullopt);
-    const auto xterm = DesktopEntries::withID("debian-xterm");
-    QVERIFY(xterm);
-    QVERIFY(xterm->isTerminal);
-    QVERIFY(!DesktopEntries::withID("firefox-esr")->isTerminal);
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a desktop entry") << "org.kde.konsole" << m_applications + "/org.kde.konsole.desktop" << "Konsole";
+    // A program without an entry counts as an app.
+    QTest::newRow("a program") << "fixture-tool" << m_programs + "/fixture-tool" << "fixture-tool";
+    QTest::newRow("not installed") << "com.apple.Safari" << "" << "";
+    QTest::newRow("not a name") << "../bin/fixture-tool" << "" << "";
 }
 
-void GioWorkspaceTest::aProgramWithoutAnEntryCountsAsAnApp()
+void GioWorkspaceTest::appsAreFoundByIDAndLocation()
 {
+    QFETCH(QString, id);
+    QFETCH(QString, location);
+    QFETCH(QString, name);
     RecordingProcesses processes;
     GioWorkspace workspace(processes);
-    const QString program = m_programs + "/fixture-tool";
 
-    QCOMPARE(workspace.applicationPath("fixture-tool"), program);
-    QCOMPARE(workspace.bundleIdentifier(program), "fixture-tool");
-    QCOMPARE(workspace.displayName(program), "fixture-tool");
-    QCOMPARE(workspace.applicationPath("not-installed"), std::nullopt);
+    QCOMPARE(workspace.applicationPath(id).value_or(QString()), location);
+    if (location.isEmpty())
+        return;
+    QCOMPARE(workspace.bundleIdentifier(location), id);
+    QCOMPARE(workspace.displayName(location), name);
 }
 
 void GioWorkspaceTest::onlyShownAppsAreOffered()
