@@ -10,7 +10,9 @@ scripts/build.sh tovali
 sandbox="$(mktemp -d)"
 trap 'rm -rf "$sandbox"' EXIT
 export HOME="$sandbox" XDG_STATE_HOME="$sandbox/state"
-unset TOVALI_SIM_WORLD TOVALI_PLATFORM
+# The simulated Mac, by name: the demo never acts on the desktop you are sitting at.
+export TOVALI_PLATFORM=sim
+unset TOVALI_SIM_WORLD
 layout="$sandbox/layout.json"
 cp scripts/demo-layout.json "$layout"
 tovali="$PWD/build/tovali"

@@ -2,8 +2,13 @@
 # Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev libbenchmark-dev
-          pkg-config libsodium-dev libxcb1-dev xvfb openbox imagemagick)
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
+          libbenchmark-dev libsodium-dev
+          # The Linux desktop backend: X11 with EWMH, desktop entries through GIO.
+          libxcb1-dev libxcb-ewmh-dev libglib2.0-dev
+          # Tests, benchmarks and pictures: a virtual X server, a window manager, a panel with a
+          # tray, real clients and the tools that drive and photograph them.
+          xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick)
 
 missing=()
 for package in "${packages[@]}"; do

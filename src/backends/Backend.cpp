@@ -1,6 +1,9 @@
 #include "backends/Backend.h"
 
 #include "desktops/mac/MacDesktops.h"
+#include "desktops/x11/EwmhState.h"
+#include "desktops/x11/X11Desktops.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "platform/sim/SimulatedMac.h"
 
 namespace {
@@ -12,15 +15,8 @@ Backend failure(const QString &error)
     return backend;
 }
 
-} // namespace
-
-Backend chooseBackend()
+Backend simulatedMac()
 {
-    const QString name = qEnvironmentVariable("TOVALI_PLATFORM", QStringLiteral("sim"));
-    if (name != u"sim" && !name.isEmpty())
-        return failure(QStringLiteral("tovali: unknown platform “%1” in TOVALI_PLATFORM; the "
-                                      "only one is “sim”")
-                           .arg(name));
     const QString worldPath = SimulatedMac::defaultWorldPath();
     if (worldPath.isEmpty())
         return failure(QStringLiteral("tovali: cannot find the world: TOVALI_SIM_WORLD or "
@@ -36,4 +32,50 @@ Backend chooseBackend()
         *opening.mac, state.isEmpty() ? QString() : state + QStringLiteral("/tovali/element-ids.json"));
     backend.platform = std::move(opening.mac);
     return backend;
+}
+
+// Desktops are the window manager's: without one there is nothing to drive.
+bool reachesWindowManager(X11Connection &connection)
+{
+    return EwmhState::windowManagerRuns(connection, connection.defaultScreen());
+}
+
+Backend linuxDesktop(std::unique_ptr<X11Connection> connection)
+{
+    Backend backend;
+    backend.platform = std::make_unique<LinuxPlatform>();
+    backend.desktops = std::make_unique<X11Desktops>(*backend.platform, std::move(connection));
+    return backend;
+}
+
+Backend linuxDesktop()
+{
+    X11Connection::Opening opening = X11Connection::open();
+    if (!opening.connection)
+        return failure(QStringLiteral("tovali: ") + opening.error);
+    if (!reachesWindowManager(*opening.connection))
+        return failure(QStringLiteral("tovali: no EWMH window manager runs on the X display ")
+                       + opening.connection->displayName());
+    return linuxDesktop(std::move(opening.connection));
+}
+
+} // namespace
+
+Backend chooseBackend()
+{
+    const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
+    if (name == u"x11")
+        return linuxDesktop();
+    if (name == u"sim")
+        return simulatedMac();
+    if (!name.isEmpty())
+        return failure(QStringLiteral("tovali: unknown platform “%1” in TOVALI_PLATFORM; the "
+                                      "platforms are “x11” and “sim”")
+                           .arg(name));
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        X11Connection::Opening opening = X11Connection::open();
+        if (opening.connection && reachesWindowManager(*opening.connection))
+            return linuxDesktop(std::move(opening.connection));
+    }
+    return simulatedMac();
 }

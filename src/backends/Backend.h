@@ -17,5 +17,7 @@ struct Backend {
     QString error;
 };
 
-// The system named by TOVALI_PLATFORM ("sim", the default and so far the only one).
+// The system named by TOVALI_PLATFORM: "x11", the Linux desktop of $DISPLAY under its EWMH
+// window manager, or "sim", the simulated Mac. Unset: the Linux desktop when $DISPLAY reaches
+// such a window manager, else the simulated Mac.
 Backend chooseBackend();

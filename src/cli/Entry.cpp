@@ -7,6 +7,8 @@
 #include "core/MainTask.h"
 #include "core/Paths.h"
 #include "desktops/DesktopSystem.h"
+#include "matching/DesktopNames.h"
+#include "matching/DesktopNames.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
 
@@ -32,12 +34,16 @@ void warnAboutUnreadableLayout(const Store &store)
 int runCommand(const Invocation &invocation, const QStringList &arguments, Platform &platform,
                DesktopSystem &desktops)
 {
-    // Only the commands that use the layout read it.
+    // Only the commands that use the layout read it. Those that act on desktops also show the
+    // layout's names where the system lists desktops.
+    std::optional<DesktopNamePublisher> names;
     const auto sharedStore = [&]() -> Store & {
         // Loading makes at least one desktop, also when the desktop list cannot be read.
         Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
                                            desktops.desktopCount());
         warnAboutUnreadableLayout(store);
+        if (invocation.mode != Mode::dump)
+            names.emplace(store, desktops);
         return store;
     };
     switch (invocation.mode) {

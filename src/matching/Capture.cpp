@@ -12,11 +12,16 @@
 
 namespace {
 
+// Mac bundle ids, then the desktop-entry ids of Linux apps.
 const QSet<QString> browserBundleIDs{
     QStringLiteral("org.mozilla.firefox"),     QStringLiteral("com.google.Chrome"),
     QStringLiteral("com.apple.Safari"),        QStringLiteral("company.thebrowser.Browser"),
     QStringLiteral("com.brave.Browser"),       QStringLiteral("com.microsoft.edgemac"),
     QStringLiteral("com.vivaldi.Vivaldi"),     QStringLiteral("app.zen-browser.zen"),
+    QStringLiteral("firefox"),                 QStringLiteral("firefox-esr"),
+    QStringLiteral("chromium"),                QStringLiteral("google-chrome"),
+    QStringLiteral("brave-browser"),           QStringLiteral("microsoft-edge"),
+    QStringLiteral("vivaldi-stable"),          QStringLiteral("org.gnome.Epiphany"),
 };
 
 const QSet<QString> terminalBundleIDs{
@@ -24,6 +29,15 @@ const QSet<QString> terminalBundleIDs{
     QStringLiteral("com.googlecode.iterm2"),  QStringLiteral("com.github.wez.wezterm"),
     QStringLiteral("net.kovidgoyal.kitty"),   QStringLiteral("org.alacritty"),
     QStringLiteral("dev.warp.Warp-Stable"),
+    QStringLiteral("debian-xterm"),           QStringLiteral("debian-uxterm"),
+    QStringLiteral("xterm"),                  QStringLiteral("uxterm"),
+    QStringLiteral("org.gnome.Terminal"),     QStringLiteral("org.gnome.Console"),
+    QStringLiteral("org.kde.konsole"),        QStringLiteral("xfce4-terminal"),
+    QStringLiteral("org.xfce.terminal"),      QStringLiteral("mate-terminal"),
+    QStringLiteral("lxterminal"),             QStringLiteral("terminator"),
+    QStringLiteral("com.gexperts.Tilix"),     QStringLiteral("kitty"),
+    QStringLiteral("Alacritty"),              QStringLiteral("org.wezfurlong.wezterm"),
+    QStringLiteral("foot"),
 };
 
 const QString xcodeBundleID = QStringLiteral("com.apple.dt.Xcode");

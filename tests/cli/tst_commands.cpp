@@ -64,24 +64,6 @@ QByteArray threeDesktops(const CommandRun &run)
     return QJsonDocument(world).toJson();
 }
 
-// kind|bundle id|target|match of each item of each desktop.
-QList<QStringList> itemsByDesktop(const QJsonObject &layout)
-{
-    QList<QStringList> desktops;
-    for (const QJsonValue &desktop : layout.value("desktops").toArray()) {
-        QStringList items;
-        for (const QJsonValue &value : desktop.toObject().value("items").toArray()) {
-            const QJsonObject item = value.toObject();
-            items.append(QStringList{item.value("kind").toString(),
-                                     item.value("appBundleID").toString(),
-                                     item.value("target").toString(), item.value("match").toString()}
-                             .join(u'|'));
-        }
-        desktops.append(items);
-    }
-    return desktops;
-}
-
 QStringList field(const QJsonObject &layout, const QString &key)
 {
     QStringList values;
@@ -110,7 +92,7 @@ void CommandsTest::captureReplacesTheCapturedDesktopsOnly()
     QCOMPARE(result.err, QString());
     QCOMPARE(result.status, 0);
     const QJsonObject layout = run.layout();
-    QCOMPARE(itemsByDesktop(layout), (QList<QStringList>{
+    QCOMPARE(CommandRun::itemsByDesktop(layout), (QList<QStringList>{
                                          {"open|com.example.Editor|~/notes.txt|"},
                                          {"app|com.example.Term||"},
                                          {"app|com.example.Browser||"},
@@ -265,7 +247,7 @@ void CommandsTest::anUnreadableLayoutIsReportedAndKeptAside()
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), broken);
     if (overwrites)
-        QCOMPARE(itemsByDesktop(run.layout()).size(), 3);
+        QCOMPARE(CommandRun::itemsByDesktop(run.layout()).size(), 3);
     else
         QCOMPARE(run.layoutBytes(), broken);
 }
@@ -347,11 +329,11 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
 {
     CommandRun run;
 
-    const CommandResult result = run.run({"--dump"}, {{"TOVALI_PLATFORM", "x11"}});
+    const CommandResult result = run.run({"--dump"}, {{"TOVALI_PLATFORM", "wayland"}});
 
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith("tovali: unknown platform"), qPrintable(result.err));
-    QCOMPARE(result.err.count(u'\n'), 1);
+    QCOMPARE(result.err, "tovali: unknown platform “wayland” in TOVALI_PLATFORM; the platforms are "
+                         "“x11” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
 }

@@ -34,7 +34,9 @@ const char *const world = R"({
     {"bundleID": "com.apple.Safari", "name": "Safari", "axWindows": "all"},
     {"bundleID": "com.example.sheets", "name": "Sheets", "axWindows": "all"},
     {"bundleID": "com.apple.Terminal", "name": "Terminal", "axWindows": "all"},
-    {"bundleID": "com.apple.dt.Xcode", "name": "Xcode", "axWindows": "all"}
+    {"bundleID": "com.apple.dt.Xcode", "name": "Xcode", "axWindows": "all"},
+    {"bundleID": "org.gnome.Console", "name": "Console", "axWindows": "all"},
+    {"bundleID": "firefox-esr", "name": "Firefox ESR", "axWindows": "all"}
   ],
   "processes": [
     {"pid": 101, "bundleID": "com.example.calc"},
@@ -47,7 +49,9 @@ const char *const world = R"({
     {"pid": 108, "bundleID": "com.example.sheets"},
     {"pid": 109, "bundleID": "com.apple.Terminal"},
     {"pid": 110, "bundleID": "com.apple.dt.Xcode"},
-    {"pid": 111, "name": "tool"}
+    {"pid": 111, "name": "tool"},
+    {"pid": 112, "bundleID": "org.gnome.Console"},
+    {"pid": 113, "bundleID": "firefox-esr"}
   ],
   "windows": [
     {"id": 10, "pid": 101, "title": "Calculator", "spaces": [1]},
@@ -72,7 +76,9 @@ const char *const world = R"({
     {"id": 71, "pid": 109, "title": "README.md — vim", "document": "file://$HOME/code/site/README.md", "spaces": [1]},
     {"id": 80, "pid": 110, "title": "main.swift", "document": "file://$HOME/dev/App/Sources/main.swift", "spaces": [1]},
     {"id": 81, "pid": 110, "title": "x.swift", "document": "file://$HOME/scratch/x.swift", "spaces": [1]},
-    {"id": 90, "pid": 111, "title": "notes", "document": "file://$HOME/notes.txt", "spaces": [1]}
+    {"id": 90, "pid": 111, "title": "notes", "document": "file://$HOME/notes.txt", "spaces": [1]},
+    {"id": 120, "pid": 112, "title": "notes.txt — vi", "document": "file://$HOME/notes.txt", "spaces": [1]},
+    {"id": 130, "pid": 113, "title": "Anything", "document": "file://$HOME/notes.txt", "spaces": [1]}
   ]
 })";
 
@@ -106,11 +112,15 @@ void TestCapture::captureTurnsEachWindowIntoItsItem()
     const QStringList firstDesktop{
         // Both windows give the same item: the segment is the app's name.
         u"app|com.example.calc||"_qs,
+        // Linux terminals and browsers are known by their desktop-entry ids: the file this
+        // terminal shows is ignored (and the only window of its app needs no match text).
+        u"app|org.gnome.Console||"_qs,
         // A document that is gone falls back to the title.
         u"app|com.example.edit||gone.txt"_qs,
         u"open|com.example.edit|~/notes.txt|"_qs,
         // Two windows on one folder are one item.
         u"open|com.example.files|~/code|"_qs,
+        u"app|firefox-esr||"_qs,
         u"app|com.example.jot||Notes"_qs,
         u"app|com.example.jot||Todo"_qs,
         // The app's other window is on another desktop, so the title still tells them apart.

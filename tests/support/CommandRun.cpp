@@ -48,22 +48,30 @@ void CommandRun::writeFile(const QString &path, const QByteArray &bytes)
 CommandResult CommandRun::run(const QStringList &arguments,
                               const QList<std::pair<QString, QString>> &extra) const
 {
-    return start(QStringLiteral(TOVALI_BINARY), arguments, extra);
+    return finish(*start(arguments, extra));
 }
 
 CommandResult CommandRun::runScript(const QString &script, const QStringList &arguments) const
 {
-    return start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments,
-                 {{QStringLiteral("TOVALI"), QStringLiteral(TOVALI_BINARY)}});
+    return finish(*launch(QStringLiteral("/bin/sh"),
+                          QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + arguments,
+                          {{QStringLiteral("TOVALI"), QStringLiteral(TOVALI_BINARY)}}));
 }
 
-CommandResult CommandRun::start(const QString &program, const QStringList &arguments,
-                                const QList<std::pair<QString, QString>> &extra) const
+std::unique_ptr<QProcess> CommandRun::start(const QStringList &arguments,
+                                            const QList<std::pair<QString, QString>> &extra) const
+{
+    return launch(QStringLiteral(TOVALI_BINARY), arguments, extra);
+}
+
+std::unique_ptr<QProcess> CommandRun::launch(const QString &program, const QStringList &arguments,
+                                             const QList<std::pair<QString, QString>> &extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG",
-                             "TOVALI_PLATFORM"})
+    for (const char *name : {"XCTestConfigurationFilePath", "TOVALI_SIM_WORLD", "TOVALI_DEBUG"})
         environment.remove(QString::fromLatin1(name));
+    // Named, so that a run never acts on the desktop of whoever runs the tests.
+    environment.insert(QStringLiteral("TOVALI_PLATFORM"), QStringLiteral("sim"));
     environment.insert(QStringLiteral("HOME"), home());
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/state"));
     for (const auto &[name, value] : extra) {
@@ -72,10 +80,15 @@ CommandResult CommandRun::start(const QString &program, const QStringList &argum
         else
             environment.insert(name, value);
     }
-    QProcess tovali;
-    tovali.setProcessEnvironment(environment);
-    tovali.setWorkingDirectory(home());
-    tovali.start(program, arguments);
+    auto tovali = std::make_unique<QProcess>();
+    tovali->setProcessEnvironment(environment);
+    tovali->setWorkingDirectory(home());
+    tovali->start(program, arguments);
+    return tovali;
+}
+
+CommandResult CommandRun::finish(QProcess &tovali)
+{
     if (!tovali.waitForFinished(60000)) {
         tovali.kill();
         tovali.waitForFinished();
@@ -90,6 +103,23 @@ QByteArray CommandRun::layoutBytes() const { return readAll(layoutPath()); }
 QByteArray CommandRun::worldBytes() const { return readAll(worldPath()); }
 QJsonObject CommandRun::layout() const { return parsed(layoutBytes()); }
 QJsonObject CommandRun::world() const { return parsed(worldBytes()); }
+
+QList<QStringList> CommandRun::itemsByDesktop(const QJsonObject &layout)
+{
+    QList<QStringList> desktops;
+    for (const QJsonValue &desktop : layout.value(QStringLiteral("desktops")).toArray()) {
+        QStringList items;
+        for (const QJsonValue &value : desktop.toObject().value(QStringLiteral("items")).toArray()) {
+            const QJsonObject item = value.toObject();
+            QStringList fields;
+            for (const char *key : {"kind", "appBundleID", "target", "match"})
+                fields.append(item.value(QLatin1String(key)).toString());
+            items.append(fields.join(u'|'));
+        }
+        desktops.append(items);
+    }
+    return desktops;
+}
 
 QStringList CommandRun::journal() const
 {

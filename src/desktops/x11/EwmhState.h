@@ -1,0 +1,39 @@
+#pragma once
+
+#include "desktops/x11/X11Connection.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// The desktops of one X screen as its window manager publishes them.
+struct ScreenDesktops {
+    int screen = 0;
+    quint32 count = 0;
+    quint32 current = 0;
+
+    friend bool operator==(const ScreenDesktops &, const ScreenDesktops &) = default;
+};
+
+// Where a client window is: the root it lives on and its _NET_WM_DESKTOP.
+struct WindowPlace {
+    bool exists = false;
+    xcb_window_t root = XCB_NONE;
+    std::optional<quint32> desktop;
+};
+
+// Reading the EWMH state of a server, asked afresh on every call.
+namespace EwmhState {
+
+// Whether an EWMH window manager runs on the screen: _NET_SUPPORTING_WM_CHECK names a window
+// that names itself. Its properties on the root outlive a window manager that was killed.
+bool windowManagerRuns(X11Connection &x, int screen);
+// The screen's desktops; none without a running window manager or without desktops.
+std::optional<ScreenDesktops> desktops(X11Connection &x, int screen);
+QStringList desktopNames(X11Connection &x, int screen);
+// The managed client windows, oldest first.
+QList<xcb_window_t> clientList(X11Connection &x, int screen);
+WindowPlace windowPlace(X11Connection &x, xcb_window_t window);
+
+} // namespace EwmhState

@@ -1,0 +1,238 @@
+#include "desktops/x11/X11Desktops.h"
+
+#include "core/Console.h"
+#include "core/SignalWait.h"
+#include "desktops/x11/EwmhRequests.h"
+#include "desktops/x11/EwmhValues.h"
+#include "platform/Platform.h"
+
+namespace {
+
+// "host:display.screen", whatever screen the display name itself names.
+QString displayID(const QString &displayName, int screen)
+{
+    const qsizetype dot = displayName.indexOf(u'.', displayName.lastIndexOf(u':'));
+    return (dot < 0 ? displayName : displayName.left(dot)) + u'.' + QString::number(screen);
+}
+
+} // namespace
+
+X11Desktops::X11Desktops(Platform &platform, std::unique_ptr<X11Connection> connection)
+    : m_platform(platform)
+    , m_x(std::move(connection))
+    , m_scan(*m_x, platform.processes().currentProcessID())
+{
+    connect(m_x.get(), &X11Connection::propertyChanged, this, &X11Desktops::onPropertyChanged);
+    connect(m_x.get(), &X11Connection::broken, this, [this] {
+        warnOnce(m_warnedConnectionLost, QStringLiteral("lost the connection to the X display ") + m_x->displayName());
+    });
+    m_lastActiveSpace = activeSpace();
+}
+
+void X11Desktops::warnOnce(bool &warned, const QString &problem)
+{
+    if (warned)
+        return;
+    warned = true;
+    Console::printError(QStringLiteral("tovali: ") + problem);
+}
+
+QList<ScreenDesktops> X11Desktops::managedScreens()
+{
+    QList<ScreenDesktops> screens;
+    for (int screen = 0; screen < m_x->screenCount(); ++screen) {
+        if (const auto desktops = EwmhState::desktops(*m_x, screen))
+            screens.append(*desktops);
+    }
+    if (m_x->isBroken())
+        warnOnce(m_warnedConnectionLost, QStringLiteral("lost the connection to the X display ") + m_x->displayName());
+    else if (screens.isEmpty())
+        warnOnce(m_warnedWindowManagerGone,
+                 QStringLiteral("no window manager runs on the X display %1 any more: its desktops "
+                                "can't be read or changed")
+                     .arg(m_x->displayName()));
+    return screens;
+}
+
+std::optional<ScreenDesktops> X11Desktops::currentScreen()
+{
+    const QList<ScreenDesktops> screens = managedScreens();
+    for (const ScreenDesktops &screen : screens) {
+        if (screen.screen == m_x->defaultScreen())
+            return screen;
+    }
+    if (screens.isEmpty())
+        return std::nullopt;
+    return screens.first();
+}
+
+quint64 X11Desktops::activeSpace()
+{
+    const auto screen = currentScreen();
+    return screen ? Ewmh::spaceID(screen->screen, screen->current) : 0;
+}
+
+QList<DisplaySpaces> X11Desktops::allDisplaySpaces()
+{
+    QList<DisplaySpaces> displays;
+    for (const ScreenDesktops &screen : managedScreens()) {
+        DisplaySpaces display;
+        display.displayID = displayID(m_x->displayName(), screen.screen);
+        for (quint32 desktop = 0; desktop < screen.count; ++desktop)
+            display.all.append({Ewmh::spaceID(screen.screen, desktop), {}, false});
+        display.currentID = Ewmh::spaceID(screen.screen, screen.current);
+        displays.append(display);
+    }
+    return displays;
+}
+
+std::optional<DisplaySpaces> X11Desktops::currentDisplay()
+{
+    return displayShowing(activeSpace(), allDisplaySpaces());
+}
+
+std::optional<qint64> X11Desktops::currentDesktopNumber()
+{
+    const auto screen = currentScreen();
+    if (!screen || screen->current >= screen->count)
+        return std::nullopt;
+    return qint64(screen->current) + 1;
+}
+
+std::optional<quint64> X11Desktops::spaceForDesktop(qint64 number)
+{
+    const auto screen = currentScreen();
+    if (!screen || number < 1 || number > qint64(screen->count))
+        return std::nullopt;
+    return Ewmh::spaceID(screen->screen, quint32(number - 1));
+}
+
+qsizetype X11Desktops::desktopCount()
+{
+    const auto screen = currentScreen();
+    return screen ? qsizetype(screen->count) : 0;
+}
+
+QList<quint64> X11Desktops::spacesForWindow(quint32 windowID)
+{
+    const WindowPlace place = EwmhState::windowPlace(*m_x, windowID);
+    if (!place.exists || !place.desktop)
+        return {};
+    for (const ScreenDesktops &screen : managedScreens()) {
+        if (m_x->root(screen.screen) == place.root)
+            return Ewmh::windowSpaces(screen.screen, *place.desktop, screen.count);
+    }
+    return {};
+}
+
+QList<WindowInfo> X11Desktops::scanWindows(const std::optional<QSet<qint32>> &onlyProcesses)
+{
+    return m_scan.scan(managedScreens(), onlyProcesses);
+}
+
+QSet<qint32> X11Desktops::processIDsForBundle(const QString &bundleID)
+{
+    QSet<qint32> pids;
+    for (const WindowInfo &window : scanWindows(std::nullopt)) {
+        if (window.bundleID == bundleID)
+            pids.insert(window.pid);
+    }
+    return pids;
+}
+
+QCoro::Task<bool> X11Desktops::switchToDesktop(qint64 number)
+{
+    const auto screen = currentScreen();
+    if (!screen || number < 1 || number > qint64(screen->count))
+        co_return false;
+    const int index = screen->screen;
+    const quint32 target = quint32(number - 1);
+    if (screen->current == target)
+        co_return true;
+    Console::debug(QStringLiteral("switch to desktop %1 from %2").arg(number).arg(screen->current + 1));
+    EwmhRequests::showDesktop(*m_x, index, target);
+    co_return co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_x.get(), &X11Connection::propertyChanged,
+                                 [this, index, target] {
+                                     const auto now = EwmhState::desktops(*m_x, index);
+                                     return now && now->current == target;
+                                 });
+}
+
+QCoro::Task<MoveResult> X11Desktops::moveWindowToDesktop(WindowInfo window, qint64 number)
+{
+    const auto screen = currentScreen();
+    if (!screen || number < 1 || number > qint64(screen->count))
+        co_return MoveFailure::cannotSwitch;
+    const xcb_window_t id = window.id;
+    const quint32 target = quint32(number - 1);
+    const auto arrived = [target](const WindowPlace &place) {
+        return place.desktop == target || place.desktop == Ewmh::allDesktops;
+    };
+    const WindowPlace before = EwmhState::windowPlace(*m_x, id);
+    if (!before.exists)
+        co_return MoveFailure::windowGone;
+    if (arrived(before))
+        co_return std::nullopt;
+
+    Console::debug(QStringLiteral("move window %1 to desktop %2").arg(id).arg(number));
+    m_x->watch(id, true);
+    EwmhRequests::moveWindow(*m_x, screen->screen, id, target);
+    // A window that closes leaves the client list, which wakes the wait too.
+    co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_x.get(), &X11Connection::propertyChanged,
+                       [this, id, arrived] {
+                           const WindowPlace place = EwmhState::windowPlace(*m_x, id);
+                           return !place.exists || arrived(place);
+                       });
+    const WindowPlace after = EwmhState::windowPlace(*m_x, id);
+    if (after.exists)
+        m_x->watch(id, false);
+    if (!after.exists)
+        co_return MoveFailure::windowGone;
+    if (!arrived(after))
+        co_return MoveFailure::didNotFollow;
+    co_return std::nullopt;
+}
+
+QCoro::Task<qsizetype> X11Desktops::ensureDesktops(qsizetype wanted)
+{
+    const auto screen = currentScreen();
+    if (!screen)
+        co_return 0;
+    if (qsizetype(screen->count) >= wanted)
+        co_return qsizetype(screen->count);
+    const int index = screen->screen;
+    EwmhRequests::setDesktopCount(*m_x, index, quint32(wanted));
+    co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_x.get(), &X11Connection::propertyChanged,
+                       [this, index, wanted] {
+                           const auto now = EwmhState::desktops(*m_x, index);
+                           return now && qsizetype(now->count) >= wanted;
+                       });
+    co_return desktopCount();
+}
+
+void X11Desktops::publishDesktopNames(const QStringList &names)
+{
+    const auto screen = currentScreen();
+    if (!screen)
+        return;
+    const QStringList existing = EwmhState::desktopNames(*m_x, screen->screen);
+    const QStringList merged = Ewmh::mergedDesktopNames(existing, names);
+    if (merged != existing)
+        EwmhRequests::setDesktopNames(*m_x, screen->screen, merged);
+}
+
+void X11Desktops::onPropertyChanged(xcb_window_t window, xcb_atom_t property)
+{
+    if (!m_x->screenOfRoot(window))
+        return;
+    if (property == m_x->ewmh()._NET_CLIENT_LIST) {
+        emit windowsChanged();
+    } else if (property == m_x->ewmh()._NET_CURRENT_DESKTOP) {
+        // Window managers may write the same desktop again; watchers hear of real changes.
+        const quint64 active = activeSpace();
+        if (active != m_lastActiveSpace) {
+            m_lastActiveSpace = active;
+            emit activeDesktopChanged();
+        }
+    }
+}

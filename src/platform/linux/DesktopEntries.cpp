@@ -1,0 +1,144 @@
+#include "platform/linux/DesktopEntries.h"
+
+#include "platform/linux/Gio.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString desktopSuffix = QStringLiteral(".desktop");
+
+// "%f", "%U" and the like stand for what is opened; "%%" is a percent sign.
+QString withoutFieldCodes(const QString &argument)
+{
+    QString plain;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+        if (argument[i] != u'%') {
+            plain.append(argument[i]);
+            continue;
+        }
+        if (i + 1 < argument.size() && argument[i + 1] == u'%')
+            plain.append(u'%');
+        ++i;
+    }
+    return plain;
+}
+
+QString programName(const DesktopEntry &entry)
+{
+    const QStringList command = commandFromExec(entry.exec);
+    return command.isEmpty() ? QString() : QFileInfo(command.first()).fileName();
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+DesktopEntry entryFrom(GDesktopAppInfo *info)
+{
+    GAppInfo *app = G_APP_INFO(info);
+    DesktopEntry entry;
+    entry.id = fromUtf8(g_app_info_get_id(app));
+    if (entry.id.endsWith(desktopSuffix))
+        entry.id.chop(desktopSuffix.size());
+    entry.name = fromUtf8(g_app_info_get_name(app));
+    entry.path = fromUtf8(g_desktop_app_info_get_filename(info));
+    entry.startupWMClass = fromUtf8(g_desktop_app_info_get_startup_wm_class(info));
+    entry.exec = fromUtf8(g_app_info_get_commandline(app));
+    char *icon = g_desktop_app_info_get_string(info, "Icon");
+    entry.icon = fromUtf8(icon);
+    g_free(icon);
+    entry.isTerminal = fromUtf8(g_desktop_app_info_get_categories(info))
+                           .split(u';')
+                           .contains(QStringLiteral("TerminalEmulator"));
+    entry.shown = g_app_info_should_show(app);
+    return entry;
+}
+
+} // namespace
+
+QStringList commandFromExec(const QString &exec)
+{
+    int count = 0;
+    char **arguments = nullptr;
+    if (!g_shell_parse_argv(exec.toUtf8().constData(), &count, &arguments, nullptr))
+        return {};
+    QStringList command;
+    for (int i = 0; i < count; ++i) {
+        const QString argument = QString::fromUtf8(arguments[i]);
+        const QString plain = withoutFieldCodes(argument);
+        // An argument that was nothing but field codes goes away whole.
+        if (plain.isEmpty() && !argument.isEmpty())
+            continue;
+        command.append(plain);
+    }
+    g_strfreev(arguments);
+    return command;
+}
+
+std::optional<DesktopEntry> entryForWindowClass(const QList<DesktopEntry> &entries,
+                                                const QString &instance, const QString &className)
+{
+    const auto lastPart = [](const QString &id) { return id.section(u'.', -1); };
+    const std::function<bool(const DesktopEntry &)> rules[] = {
+        [&](const DesktopEntry &e) { return !e.startupWMClass.isEmpty() && e.startupWMClass == className; },
+        [&](const DesktopEntry &e) { return !e.startupWMClass.isEmpty() && e.startupWMClass == instance; },
+        [&](const DesktopEntry &e) { return sameName(e.id, instance) || sameName(e.id, className); },
+        [&](const DesktopEntry &e) {
+            return sameName(lastPart(e.id), instance) || sameName(lastPart(e.id), className);
+        },
+        [&](const DesktopEntry &e) { return sameName(programName(e), instance); },
+    };
+    for (const auto &rule : rules) {
+        for (const bool shown : {true, false}) {
+            const auto found = std::find_if(entries.cbegin(), entries.cend(), [&](const DesktopEntry &e) {
+                return e.shown == shown && rule(e);
+            });
+            if (found != entries.cend())
+                return *found;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace DesktopEntries {
+
+QList<DesktopEntry> installed()
+{
+    QList<DesktopEntry> entries;
+    GList *all = g_app_info_get_all();
+    for (GList *link = all; link; link = link->next) {
+        const GOwned<GAppInfo> info(G_APP_INFO(link->data));
+        if (G_IS_DESKTOP_APP_INFO(info.get()))
+            entries.append(entryFrom(G_DESKTOP_APP_INFO(info.get())));
+    }
+    g_list_free(all);
+    std::sort(entries.begin(), entries.end(),
+              [](const DesktopEntry &a, const DesktopEntry &b) { return a.id < b.id; });
+    return entries;
+}
+
+std::optional<DesktopEntry> withID(const QString &id)
+{
+    if (id.isEmpty() || id.contains(u'/'))
+        return std::nullopt;
+    const GOwned<GDesktopAppInfo> info(g_desktop_app_info_new((id + desktopSuffix).toUtf8().constData()));
+    if (!info)
+        return std::nullopt;
+    return entryFrom(info.get());
+}
+
+std::optional<DesktopEntry> atPath(const QString &path)
+{
+    for (const DesktopEntry &entry : installed()) {
+        if (entry.path == path)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+} // namespace DesktopEntries

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One installed app as its desktop entry describes it. Its id, the entry's file name without
+// ".desktop" ("org.gnome.Terminal", "debian-xterm"), is the app's identity everywhere Tovali
+// names an app on Linux (a layout item's app, a window's app).
+struct DesktopEntry {
+    QString id;
+    QString name;
+    // The .desktop file: where the app "is".
+    QString path;
+    QString startupWMClass;
+    // The Exec line, field codes and all.
+    QString exec;
+    QString icon;
+    // A terminal emulator: opening a folder with it starts it in that folder.
+    bool isTerminal = false;
+    // Listed for the user (not NoDisplay, not meant for another desktop).
+    bool shown = true;
+
+    friend bool operator==(const DesktopEntry &, const DesktopEntry &) = default;
+};
+
+// The program and arguments an Exec line starts, its field codes left out; empty when the line
+// does not parse.
+QStringList commandFromExec(const QString &exec);
+
+// The entry of the app that made a window with this WM_CLASS (instance and class names): by
+// StartupWMClass, else by id, else by the program its Exec line starts. Entries shown to the
+// user win over hidden ones. None when no entry claims the window.
+std::optional<DesktopEntry> entryForWindowClass(const QList<DesktopEntry> &entries,
+                                                const QString &instance, const QString &className);
+
+// The installed apps' entries as GIO finds them under the XDG data folders, in id order. Read
+// afresh on every call: apps come and go.
+namespace DesktopEntries {
+
+QList<DesktopEntry> installed();
+std::optional<DesktopEntry> withID(const QString &id);
+std::optional<DesktopEntry> atPath(const QString &path);
+
+} // namespace DesktopEntries

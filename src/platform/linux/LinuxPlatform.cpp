@@ -1,0 +1,31 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "core/RealClock.h"
+#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxSystemServices.h"
+
+struct LinuxPlatform::Services {
+    RealClock clock;
+    LinuxProcesses processes;
+    GioWorkspace workspace{processes};
+    Syslog systemLog;
+    XdgFolders folders;
+    AutostartLoginItem loginItem;
+    QtScreens screens;
+};
+
+LinuxPlatform::LinuxPlatform()
+    : m(std::make_unique<Services>())
+{
+}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+Clock &LinuxPlatform::clock() { return m->clock; }
+Workspace &LinuxPlatform::workspace() { return m->workspace; }
+Processes &LinuxPlatform::processes() { return m->processes; }
+SystemLog &LinuxPlatform::systemLog() { return m->systemLog; }
+Folders &LinuxPlatform::folders() { return m->folders; }
+LoginItem &LinuxPlatform::loginItem() { return m->loginItem; }
+Screens &LinuxPlatform::screens() { return m->screens; }

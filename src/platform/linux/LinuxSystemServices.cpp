@@ -1,0 +1,114 @@
+#include "platform/linux/LinuxSystemServices.h"
+
+#include "platform/linux/Gio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <syslog.h>
+
+namespace {
+
+// An Exec value that runs exactly this file, whatever characters its path holds.
+QString quotedForExec(const QString &path)
+{
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : path) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted.append(u'\\');
+        quoted.append(c);
+    }
+    return quoted + u'"';
+}
+
+} // namespace
+
+Syslog::Syslog()
+{
+    openlog("tovali", LOG_PID, LOG_USER);
+}
+
+void Syslog::write(const QString &line)
+{
+    syslog(LOG_NOTICE, "%s", line.toUtf8().constData());
+}
+
+QString XdgFolders::home()
+{
+    return QDir::homePath();
+}
+
+QString XdgFolders::temporary()
+{
+    return QDir::tempPath();
+}
+
+QString XdgFolders::applicationSupport()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString AutostartLoginItem::entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/autostart/tovali.desktop");
+}
+
+bool AutostartLoginItem::isEnabled()
+{
+    if (!QFileInfo::exists(entryPath()))
+        return false;
+    // An entry switched off in the desktop's session settings stays in place, hidden.
+    GKeyFile *entry = g_key_file_new();
+    bool enabled = g_key_file_load_from_file(entry, entryPath().toUtf8().constData(), G_KEY_FILE_NONE, nullptr);
+    const auto flag = [entry](const char *key, bool fallback) {
+        GError *error = nullptr;
+        const bool value = g_key_file_get_boolean(entry, "Desktop Entry", key, &error);
+        const bool readable = !error;
+        g_clear_error(&error);
+        return readable ? value : fallback;
+    };
+    enabled = enabled && !flag("Hidden", false) && flag("X-GNOME-Autostart-enabled", true);
+    g_key_file_free(entry);
+    return enabled;
+}
+
+bool AutostartLoginItem::setEnabled(bool enabled)
+{
+    const QString path = entryPath();
+    if (!enabled)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
+                                            "Type=Application\n"
+                                            "Name=Tovali\n"
+                                            "Comment=Names your desktops and restores them\n"
+                                            "Exec=%1\n"
+                                            "X-GNOME-Autostart-enabled=true\n")
+                                 .arg(quotedForExec(QCoreApplication::applicationFilePath()))
+                                 .toUtf8();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit();
+}
+
+QList<QRectF> QtScreens::frames()
+{
+    QList<QRectF> frames;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return frames;
+    // The primary screen first.
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        frames.append(primary->geometry());
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            frames.append(screen->geometry());
+    }
+    return frames;
+}

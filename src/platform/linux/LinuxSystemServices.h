@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/SystemServices.h"
+
+// Lines go to syslog.
+class Syslog : public SystemLog {
+public:
+    Syslog();
+    void write(const QString &line) override;
+};
+
+// The XDG folders: the layout and app data live in the data home (~/.local/share).
+class XdgFolders : public Folders {
+public:
+    QString home() override;
+    QString temporary() override;
+    QString applicationSupport() override;
+};
+
+// Start at login through an XDG autostart entry, tovali.desktop in the config home's
+// autostart folder, which starts this executable.
+class AutostartLoginItem : public LoginItem {
+public:
+    bool isEnabled() override;
+    bool setEnabled(bool enabled) override;
+    static QString entryPath();
+};
+
+// The screens Qt knows; none without a GUI application.
+class QtScreens : public Screens {
+public:
+    QList<QRectF> frames() override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+// The processes of this machine as /proc shows them (another root for tests).
+class ProcessTable {
+public:
+    explicit ProcessTable(QString root = QStringLiteral("/proc"));
+
+    // For every process that has children, its youngest child: in a terminal, the shell the
+    // user last started.
+    QHash<qint32, qint32> youngestChildren() const;
+    // The folder a process works in; none when it is gone or not ours to read.
+    std::optional<QString> workingFolder(qint32 pid) const;
+    // The file name of the program a process runs; none when it is gone or not ours to read.
+    std::optional<QString> programName(qint32 pid) const;
+    // Every process id, in ascending order.
+    QList<qint32> processIDs() const;
+
+private:
+    QString m_root;
+};

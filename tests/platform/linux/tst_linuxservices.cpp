@@ -1,0 +1,100 @@
+#include "platform/linux/LinuxProcesses.h"
+#include "platform/linux/LinuxSystemServices.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The services of a Linux desktop that live in files and processes.
+class LinuxServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsRunThroughTheUsersShell_data();
+    void commandsRunThroughTheUsersShell();
+    void aStartedProcessWorksInItsFolder();
+    void aProgramThatCannotStartSaysWhy();
+    void theLayoutLivesInTheDataHome();
+    void loginItemIsAnAutostartEntry();
+};
+
+void LinuxServicesTest::commandsRunThroughTheUsersShell_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("the user's shell") << "/bin/bash" << "/bin/bash";
+    QTest::newRow("unset") << "" << "/bin/sh";
+    QTest::newRow("nothing there") << "/no/such/shell" << "/bin/sh";
+    QTest::newRow("not a path") << "bash" << "/bin/sh";
+}
+
+void LinuxServicesTest::commandsRunThroughTheUsersShell()
+{
+    QFETCH(QString, shell);
+    QFETCH(QString, program);
+    qputenv("SHELL", shell.toUtf8());
+    const CommandShell command = LinuxProcesses().commandShell();
+    QCOMPARE(command.program, program);
+    QCOMPARE(command.arguments, QStringList{"-lc"});
+}
+
+void LinuxServicesTest::aStartedProcessWorksInItsFolder()
+{
+    QTemporaryDir folder;
+    const ProcessStart start =
+        LinuxProcesses().startDetached({"/bin/sh", {"-c", "pwd > here.txt"}, folder.path(), true});
+    QVERIFY(start.started);
+    QVERIFY(QTest::qWaitFor([&] { return QFile(folder.filePath("here.txt")).size() > 0; }, 10000));
+    QFile here(folder.filePath("here.txt"));
+    QVERIFY(here.open(QIODevice::ReadOnly));
+    QCOMPARE(here.readAll().trimmed(), folder.path().toUtf8());
+}
+
+void LinuxServicesTest::aProgramThatCannotStartSaysWhy()
+{
+    const ProcessStart start = LinuxProcesses().startDetached({"/no/such/program", {}, "/", true});
+    QVERIFY(!start.started);
+    QVERIFY(!start.error.isEmpty());
+}
+
+void LinuxServicesTest::theLayoutLivesInTheDataHome()
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    QCOMPARE(XdgFolders().applicationSupport(), home.filePath("data"));
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    QCOMPARE(XdgFolders().applicationSupport(), home.filePath(".local/share"));
+}
+
+void LinuxServicesTest::loginItemIsAnAutostartEntry()
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    AutostartLoginItem item;
+    const QString entry = config.filePath("autostart/tovali.desktop");
+    QCOMPARE(AutostartLoginItem::entryPath(), entry);
+    QVERIFY(!item.isEnabled());
+
+    QVERIFY(item.setEnabled(true));
+    QVERIFY(item.isEnabled());
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"), qPrintable(text));
+    file.close();
+
+    // Switched off in the desktop's session settings, the entry stays but starts nothing.
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("Hidden=true\n");
+    file.close();
+    QVERIFY(!item.isEnabled());
+
+    QVERIFY(item.setEnabled(false));
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(item.setEnabled(false));
+}
+
+QTEST_GUILESS_MAIN(LinuxServicesTest)
+#include "tst_linuxservices.moc"

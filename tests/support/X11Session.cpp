@@ -1,0 +1,209 @@
+#include "support/X11Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// Openbox with the desktops wanted and nothing that shows up on switches.
+QByteArray openboxConfig(const QStringList &desktopNames)
+{
+    QByteArray names;
+    for (const QString &name : desktopNames)
+        names += "<name>" + name.toHtmlEscaped().toUtf8() + "</name>";
+    return "<?xml version=\"1.0\"?>\n"
+           "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+           "  <desktops><number>"
+           + QByteArray::number(desktopNames.size()) + "</number><firstdesk>1</firstdesk><names>" + names
+           + "</names><popupTime>0</popupTime></desktops>\n"
+             "</openbox_config>\n";
+}
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+X11Session::X11Session(const QStringList &desktopNames)
+{
+    if (!m_folder.isValid())
+        m_error = QStringLiteral("cannot create a temporary folder");
+    else if (startServer())
+        startWindowManager(desktopNames);
+}
+
+X11Session::~X11Session()
+{
+    for (auto &client : m_clients)
+        stop(*client);
+    stop(m_windowManager);
+    stop(m_server);
+}
+
+bool X11Session::startServer()
+{
+    // The server picks a free display itself and writes its number to standard output.
+    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten",
+                                            "tcp", "-noreset"});
+    QByteArray number;
+    waitFor([&] {
+        number += m_server.readAllStandardOutput();
+        return number.contains('\n') || m_server.state() == QProcess::NotRunning;
+    }, 10000);
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb did not start (scripts/setup.sh installs it): ") + m_server.errorString()
+                  + u' ' + QString::fromLocal8Bit(m_server.readAllStandardError());
+        return false;
+    }
+    m_display = u':' + QString::fromLatin1(number.trimmed());
+    return true;
+}
+
+bool X11Session::startWindowManager(const QStringList &desktopNames)
+{
+    const QString config = m_folder.filePath(QStringLiteral("rc.xml"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) || file.write(openboxConfig(desktopNames)) < 0) {
+        m_error = QStringLiteral("cannot write the openbox configuration");
+        return false;
+    }
+    file.close();
+    QProcessEnvironment environment = this->environment();
+    environment.insert(QStringLiteral("HOME"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_folder.filePath(QStringLiteral("cache")));
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setStandardOutputFile(QProcess::nullDevice());
+    m_windowManager.setStandardErrorFile(QProcess::nullDevice());
+    m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable", "--config-file", config});
+    // Openbox lists its desktops before it takes requests, and forgets those that come in
+    // between: it is ready once it has switched desktops on request.
+    const auto switched = [&](int desktop) {
+        run(QStringLiteral("wmctrl"), {"-s", QString::number(desktop)});
+        return waitFor([&] { return currentDesktop() == desktop; }, 500);
+    };
+    const bool managing = waitFor([&] {
+        return m_windowManager.state() != QProcess::NotRunning && desktops().size() == desktopNames.size()
+               && (desktopNames.size() < 2 || switched(1)) && switched(0);
+    }, 10000);
+    if (!managing)
+        m_error = QStringLiteral("openbox did not start managing %1 (scripts/setup.sh installs it)").arg(m_display);
+    return managing;
+}
+
+QProcessEnvironment X11Session::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    return environment;
+}
+
+qint64 X11Session::startClient(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    auto client = std::make_unique<QProcess>();
+    client->setProcessEnvironment(environment());
+    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->setStandardErrorFile(QProcess::nullDevice());
+    client->start(program, arguments);
+    if (!client->waitForStarted())
+        return 0;
+    const qint64 pid = client->processId();
+    m_clients.push_back(std::move(client));
+    return pid;
+}
+
+QString X11Session::run(const QString &program, const QStringList &arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void X11Session::stopClient(qint64 pid)
+{
+    for (auto &client : m_clients) {
+        if (client->processId() == pid)
+            stop(*client);
+    }
+}
+
+void X11Session::stopWindowManager()
+{
+    m_windowManager.kill();
+    m_windowManager.waitForFinished(3000);
+}
+
+QList<X11Session::Desktop> X11Session::desktops() const
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(\d+)\s+([*-])\s+DG: \S+\s+VP: \S+\s+WA: (?:N/A|\S+ \S+)\s+(.*)$)"));
+    QList<Desktop> list;
+    for (const QString &text : run(QStringLiteral("wmctrl"), {"-d"}).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto match = line.match(text);
+        if (match.hasMatch())
+            list.append({match.captured(1).toInt(), match.captured(2) == u"*", match.captured(3)});
+    }
+    return list;
+}
+
+QStringList X11Session::desktopNames() const
+{
+    QStringList names;
+    for (const Desktop &desktop : desktops())
+        names.append(desktop.name);
+    return names;
+}
+
+int X11Session::currentDesktop() const
+{
+    for (const Desktop &desktop : desktops()) {
+        if (desktop.current)
+            return desktop.index;
+    }
+    return -1;
+}
+
+QList<X11Session::Window> X11Session::windows() const
+{
+    // id, desktop, pid, class, host, title
+    static const QRegularExpression line(QStringLiteral(R"(^(0x[0-9a-f]+)\s+(-?\d+)\s+(\d+)\s+(\S+)\s+\S+\s?(.*)$)"));
+    QList<Window> list;
+    for (const QString &text : run(QStringLiteral("wmctrl"), {"-l", "-p", "-x"}).split(u'\n', Qt::SkipEmptyParts)) {
+        const auto match = line.match(text);
+        if (match.hasMatch())
+            list.append({match.captured(1).toUInt(nullptr, 16), match.captured(2).toInt(),
+                         match.captured(3).toLongLong(), match.captured(4), match.captured(5)});
+    }
+    return list;
+}
+
+QList<X11Session::Window> X11Session::windowsOfClass(const QString &wmClass) const
+{
+    QList<Window> found;
+    for (const Window &window : windows()) {
+        if (window.wmClass == wmClass)
+            found.append(window);
+    }
+    return found;
+}
+
+bool X11Session::waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}

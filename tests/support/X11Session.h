@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A virtual X server on a display of its own with openbox managing its desktops, and real
+// clients on it. Everything it started stops with it; so do the windows others opened there,
+// whose server goes away.
+class X11Session {
+public:
+    // Openbox starts with these desktop names (and as many desktops).
+    explicit X11Session(const QStringList &desktopNames = {"one", "two", "three"});
+    ~X11Session();
+
+    bool isReady() const { return m_error.isEmpty(); }
+    // Why the session did not start.
+    QString error() const { return m_error; }
+    // ":7" and the like.
+    QString display() const { return m_display; }
+    // The system's environment with this display, for programs run on it.
+    QProcessEnvironment environment() const;
+
+    // Starts a client (xterm, xclock) in a folder, its output discarded; returns its pid.
+    qint64 startClient(const QString &program, const QStringList &arguments = {},
+                       const QString &folder = {});
+    // A tool (wmctrl, xdotool) run to its end on this display: its standard output.
+    QString run(const QString &program, const QStringList &arguments) const;
+    void stopClient(qint64 pid);
+    void stopWindowManager();
+
+    struct Desktop {
+        int index = 0;
+        bool current = false;
+        QString name;
+    };
+    // As wmctrl -d lists them.
+    QList<Desktop> desktops() const;
+    QStringList desktopNames() const;
+    // The index of the current desktop; -1 when none is.
+    int currentDesktop() const;
+
+    struct Window {
+        quint32 id = 0;
+        // -1: on every desktop.
+        int desktop = 0;
+        qint64 pid = 0;
+        // "instance.Class"
+        QString wmClass;
+        QString title;
+    };
+    // The managed windows, as wmctrl -l lists them.
+    QList<Window> windows() const;
+    QList<Window> windowsOfClass(const QString &wmClass) const;
+
+    // Waits, in real time and at most timeoutMs, until done() holds; real clients take real
+    // time to start.
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
+
+private:
+    bool startServer();
+    bool startWindowManager(const QStringList &desktopNames);
+
+    QTemporaryDir m_folder;
+    QString m_display;
+    QString m_error;
+    QProcess m_server;
+    QProcess m_windowManager;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+};
