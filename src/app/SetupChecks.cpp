@@ -157,6 +157,9 @@ void SetupChecks::perform(SetupAction action)
 
 bool SetupChecks::isInApplications(const QString &path) const
 {
+    // Where programs run from anywhere, there is nothing to move.
+    if (!m_platform.programFiles().applicationsFolder())
+        return true;
     return isInApplications(path, m_platform.folders().home());
 }
 

@@ -6,11 +6,10 @@
 QStringList layoutDesktopNames(const Store &store)
 {
     QStringList names;
-    const QList<DesktopConfig> desktops = store.desktops();
-    for (qint64 number = 1; number <= desktops.size(); ++number) {
-        // An unnamed desktop has no name of the user's to show.
-        const bool named = !desktops[number - 1].name.trimmed().isEmpty();
-        names.append(named ? store.desktopName(number) : QString());
+    for (qint64 number = 1; number <= store.desktops().size(); ++number) {
+        // A desktop nobody named has no name of the user's to show.
+        const QString name = store.desktopName(number);
+        names.append(name == Store::defaultDesktopName(number) ? QString() : name);
     }
     return names;
 }

@@ -17,11 +17,6 @@ constexpr qint64 saveDelayMs = 400;
 
 Store *sharedStore = nullptr;
 
-QString defaultDesktopName(qint64 number)
-{
-    return QStringLiteral("Desktop ") + QString::number(number);
-}
-
 // Spaces and tabs only: a line break typed into a name is part of it.
 QString trimmedName(const QString &name)
 {
@@ -178,6 +173,11 @@ std::optional<QString> Store::save()
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+QString Store::defaultDesktopName(qint64 number)
+{
+    return QStringLiteral("Desktop ") + QString::number(number);
 }
 
 QString Store::desktopName(qint64 number) const

@@ -47,6 +47,8 @@ public:
 
     // The stored name trimmed of spaces and tabs, else "Desktop N".
     QString desktopName(qint64 number) const;
+    // "Desktop N": the name of a desktop nobody named.
+    static QString defaultDesktopName(qint64 number);
     void ensureLayoutDesktops(qsizetype count);
     // One list per desktop, in order: replace each desktop's items, or add the new ones.
     void applyCapture(const QList<QList<LaunchItem>> &lists, bool replace);

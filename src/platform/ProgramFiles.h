@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The program's own files: where it runs from, and putting a copy of it elsewhere.
 // Operations that change files return an error description, empty on success.
 class ProgramFiles {
@@ -10,6 +12,9 @@ public:
 
     // The program's bundle (or executable) that is running now.
     virtual QString location() = 0;
+    // The folder programs are meant to run from ("/Applications"); none where any place
+    // serves as well.
+    virtual std::optional<QString> applicationsFolder() = 0;
     virtual bool exists(const QString &path) = 0;
     virtual QString moveToTrash(const QString &path) = 0;
     virtual QString copy(const QString &from, const QString &to) = 0;

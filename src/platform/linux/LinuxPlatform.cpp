@@ -1,6 +1,9 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include "core/RealClock.h"
+
+#include <QCoreApplication>
+#include "platform/ExecutableInstaller.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemServices.h"
@@ -13,6 +16,8 @@ struct LinuxPlatform::Services {
     XdgFolders folders;
     AutostartLoginItem loginItem;
     QtScreens screens;
+    ExecutableInstaller programInstaller{processes, QCoreApplication::applicationFilePath()};
+    ExecutableFiles programFiles;
 };
 
 LinuxPlatform::LinuxPlatform()
@@ -29,3 +34,5 @@ SystemLog &LinuxPlatform::systemLog() { return m->systemLog; }
 Folders &LinuxPlatform::folders() { return m->folders; }
 LoginItem &LinuxPlatform::loginItem() { return m->loginItem; }
 Screens &LinuxPlatform::screens() { return m->screens; }
+ProgramInstaller &LinuxPlatform::programInstaller() { return m->programInstaller; }
+ProgramFiles &LinuxPlatform::programFiles() { return m->programFiles; }

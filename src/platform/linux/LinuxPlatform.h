@@ -18,6 +18,8 @@ public:
     Folders &folders() override;
     LoginItem &loginItem() override;
     Screens &screens() override;
+    ProgramInstaller &programInstaller() override;
+    ProgramFiles &programFiles() override;
 
 private:
     struct Services;

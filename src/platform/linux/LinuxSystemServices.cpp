@@ -79,13 +79,17 @@ bool AutostartLoginItem::isEnabled()
     return enabled;
 }
 
-bool AutostartLoginItem::setEnabled(bool enabled)
+QString AutostartLoginItem::setEnabled(bool enabled)
 {
     const QString path = entryPath();
-    if (!enabled)
-        return !QFileInfo::exists(path) || QFile::remove(path);
+    if (!enabled) {
+        QFile entry(path);
+        if (!entry.exists() || entry.remove())
+            return {};
+        return QStringLiteral("Couldn't remove %1: %2").arg(path, entry.errorString());
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+        return QStringLiteral("Couldn't create the folder of %1.").arg(path);
     const QByteArray entry = QStringLiteral("[Desktop Entry]\n"
                                             "Type=Application\n"
                                             "Name=Tovali\n"
@@ -95,7 +99,31 @@ bool AutostartLoginItem::setEnabled(bool enabled)
                                  .arg(quotedForExec(QCoreApplication::applicationFilePath()))
                                  .toUtf8();
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit())
+        return {};
+    return QStringLiteral("Couldn't write %1: %2").arg(path, file.errorString());
+}
+
+QString ExecutableFiles::location()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+bool ExecutableFiles::exists(const QString &path)
+{
+    return QFileInfo::exists(path);
+}
+
+QString ExecutableFiles::moveToTrash(const QString &path)
+{
+    QFile file(path);
+    return file.moveToTrash() ? QString() : file.errorString();
+}
+
+QString ExecutableFiles::copy(const QString &from, const QString &to)
+{
+    QFile file(from);
+    return file.copy(to) ? QString() : file.errorString();
 }
 
 QList<QRectF> QtScreens::frames()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ProgramFiles.h"
 #include "platform/SystemServices.h"
 
 // Lines go to syslog.
@@ -22,8 +23,18 @@ public:
 class AutostartLoginItem : public LoginItem {
 public:
     bool isEnabled() override;
-    bool setEnabled(bool enabled) override;
+    QString setEnabled(bool enabled) override;
     static QString entryPath();
+};
+
+// This executable, wherever it was installed: Linux has no one folder programs must run from.
+class ExecutableFiles : public ProgramFiles {
+public:
+    QString location() override;
+    std::optional<QString> applicationsFolder() override { return std::nullopt; }
+    bool exists(const QString &path) override;
+    QString moveToTrash(const QString &path) override;
+    QString copy(const QString &from, const QString &to) override;
 };
 
 // The screens Qt knows; none without a GUI application.

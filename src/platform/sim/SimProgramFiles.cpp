@@ -10,6 +10,11 @@ namespace sim {
 
 using Session = Engine::Session;
 
+std::optional<QString> SimProgramFiles::applicationsFolder()
+{
+    return QStringLiteral("/Applications");
+}
+
 QString SimProgramFiles::location()
 {
     Session session(m_engine, nullptr);

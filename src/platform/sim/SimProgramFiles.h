@@ -13,6 +13,7 @@ public:
     explicit SimProgramFiles(Engine &engine) : m_engine(engine) {}
 
     QString location() override;
+    std::optional<QString> applicationsFolder() override;
     bool exists(const QString &path) override;
     QString moveToTrash(const QString &path) override;
     QString copy(const QString &from, const QString &to) override;

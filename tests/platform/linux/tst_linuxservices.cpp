@@ -77,7 +77,7 @@ void LinuxServicesTest::loginItemIsAnAutostartEntry()
     QCOMPARE(AutostartLoginItem::entryPath(), entry);
     QVERIFY(!item.isEnabled());
 
-    QVERIFY(item.setEnabled(true));
+    QCOMPARE(item.setEnabled(true), QString());
     QVERIFY(item.isEnabled());
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -91,9 +91,9 @@ void LinuxServicesTest::loginItemIsAnAutostartEntry()
     file.close();
     QVERIFY(!item.isEnabled());
 
-    QVERIFY(item.setEnabled(false));
+    QCOMPARE(item.setEnabled(false), QString());
     QVERIFY(!QFile::exists(entry));
-    QVERIFY(item.setEnabled(false));
+    QCOMPARE(item.setEnabled(false), QString());
 }
 
 QTEST_GUILESS_MAIN(LinuxServicesTest)
