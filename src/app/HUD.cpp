@@ -1,6 +1,7 @@
 #include "app/HUD.h"
 
 #include "app/HUDPanel.h"
+#include "core/Console.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ HUD::~HUD()
 
 void HUD::show(const QString &title, const std::optional<QString> &subtitle)
 {
+    Console::trace(QStringLiteral("hud: show \"%1\" \"%2\"")
+                       .arg(title, subtitle.value_or(QString()).replace(u'\n', QStringLiteral("\\n"))));
     m_model.setTitle(title);
     m_model.setSubtitle(subtitle);
     if (!m_panel)
@@ -51,6 +54,7 @@ void HUD::hide()
     m_hideWork.cancel();
     if (!m_panel || !m_panel->isVisible() || m_fade.isPending())
         return;
+    Console::trace(QStringLiteral("hud: hide"));
     fadeStep(1);
 }
 

@@ -15,13 +15,14 @@ Backend failure(const QString &error)
     return backend;
 }
 
-Backend simulatedMac()
+Backend simulatedMac(BackendUse use)
 {
     const QString worldPath = SimulatedMac::defaultWorldPath();
     if (worldPath.isEmpty())
         return failure(QStringLiteral("tovali: cannot find the world: TOVALI_SIM_WORLD or "
                                       "XDG_STATE_HOME is not valid in the file system's encoding"));
-    SimulatedMac::Opening opening = SimulatedMac::fromFile(worldPath);
+    SimulatedMac::Opening opening = SimulatedMac::fromFile(
+        worldPath, use == BackendUse::app ? SimClockMode::real : SimClockMode::asWorldSays);
     if (!opening.mac)
         return failure(QStringLiteral("tovali: cannot load world %1: %2").arg(worldPath, opening.error));
     Backend backend;
@@ -61,13 +62,13 @@ Backend linuxDesktop()
 
 } // namespace
 
-Backend chooseBackend()
+Backend chooseBackend(BackendUse use)
 {
     const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"sim")
-        return simulatedMac();
+        return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("tovali: unknown platform “%1” in TOVALI_PLATFORM; the "
                                       "platforms are “x11” and “sim”")
@@ -77,5 +78,5 @@ Backend chooseBackend()
         if (opening.connection && reachesWindowManager(*opening.connection))
             return linuxDesktop(std::move(opening.connection));
     }
-    return simulatedMac();
+    return simulatedMac(use);
 }

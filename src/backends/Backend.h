@@ -17,7 +17,11 @@ struct Backend {
     QString error;
 };
 
+// Who runs on the system: a command that acts and ends, or the menu-bar app, which lives in
+// real time alongside the user (and other programs) for as long as it runs.
+enum class BackendUse { command, app };
+
 // The system named by TOVALI_PLATFORM: "x11", the Linux desktop of $DISPLAY under its EWMH
 // window manager, or "sim", the simulated Mac. Unset: the Linux desktop when $DISPLAY reaches
 // such a window manager, else the simulated Mac.
-Backend chooseBackend();
+Backend chooseBackend(BackendUse use = BackendUse::command);

@@ -3,6 +3,7 @@
 #include "backends/Backend.h"
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
+#include "cli/MenuBarApp.h"
 #include "core/Console.h"
 #include "core/MainTask.h"
 #include "core/Paths.h"
@@ -104,9 +105,11 @@ int runTovali(int argc, char *argv[])
         Console::print(usageText());
         return 0;
     case Mode::menuBar:
-        Console::printError(QStringLiteral(
-            "tovali: the menu-bar app is not available in this build yet; see tovali --help"));
-        return 1;
+        if (const auto reason = reasonNotToRun(argc, argv)) {
+            Console::printError(*reason);
+            return 2;
+        }
+        return runMenuBarApp(argc, argv, arguments);
     case Mode::go:
         if (!invocation.number)
             return goUsageError();

@@ -29,4 +29,10 @@ void debug(const QString &line)
         print(line);
 }
 
+void trace(const QString &line)
+{
+    if (debugEnabled())
+        printError(line);
+}
+
 } // namespace Console

@@ -15,5 +15,7 @@ void printError(const QString &line);
 bool debugEnabled();
 // Prints line only when debugEnabled().
 void debug(const QString &line);
+// The menu-bar app's account of what it shows: to standard error, only when debugEnabled().
+void trace(const QString &line);
 
 } // namespace Console

@@ -125,6 +125,14 @@ void Store::setLoadError(const std::optional<QString> &error)
     emit loadErrorChanged();
 }
 
+void Store::setSaveError(const std::optional<QString> &error)
+{
+    if (error == m_saveError)
+        return;
+    m_saveError = error;
+    emit saveErrorChanged();
+}
+
 void Store::load(qsizetype desktopCount)
 {
     m_loading = true;
@@ -170,8 +178,11 @@ std::optional<QString> Store::save()
     // A failure here shows up as the write's failure below.
     QDir().mkpath(QFileInfo(m_fileURL).absolutePath());
     QSaveFile file(m_fileURL);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        setSaveError(QStringLiteral("Couldn't save layout.json: ") + file.errorString());
         return file.errorString();
+    }
+    setSaveError(std::nullopt);
     return std::nullopt;
 }
 

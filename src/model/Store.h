@@ -33,6 +33,9 @@ public:
     AppSettings settings() const { return m_settings; }
     void setSettings(const AppSettings &settings);
     std::optional<QString> loadError() const { return m_loadError; }
+    // Why the last save failed; none once a save succeeds. Changes not yet in the file are
+    // kept in memory and go out with the next save.
+    std::optional<QString> saveError() const { return m_saveError; }
     QString fileURL() const { return m_fileURL; }
     // Where an unreadable layout file is copied: layout.json gives layout.broken.json.
     QString backupURL() const;
@@ -57,15 +60,18 @@ signals:
     void desktopsChanged();
     void settingsChanged();
     void loadErrorChanged();
+    void saveErrorChanged();
 
 private:
     void setLoadError(const std::optional<QString> &error);
+    void setSaveError(const std::optional<QString> &error);
 
     Platform &m_platform;
     QString m_fileURL;
     QList<DesktopConfig> m_desktops;
     AppSettings m_settings;
     std::optional<QString> m_loadError;
+    std::optional<QString> m_saveError;
     PendingCall m_saveWork;
     bool m_loading = false;
 };

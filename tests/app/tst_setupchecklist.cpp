@@ -1,6 +1,6 @@
 // The checklist as a user sees it: its rows, badges and buttons, a button that fixes its
 // step, and the refresh that runs while a checklist is on screen.
-#include "RecordingShell.h"
+#include "support/RecordingShell.h"
 #include "app/SetupChecklist.h"
 #include "app/SetupChecks.h"
 #include "app/SetupStepRow.h"

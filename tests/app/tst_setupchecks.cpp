@@ -1,6 +1,6 @@
 // The setup checks against simulated Macs: the five conditions, the step list, the shared
 // refresh timer and the actions that fix each condition.
-#include "RecordingShell.h"
+#include "support/RecordingShell.h"
 #include "app/SetupChecks.h"
 #include "desktops/mac/MacDesktops.h"
 #include "model/Store.h"

@@ -291,17 +291,29 @@ void TestStore::saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout()
     store.load(2);
     const QList<DesktopConfig> before = store.desktops();
 
+    QSignalSpy saveErrorChanged(&store, &Store::saveErrorChanged);
     const std::optional<QString> error = store.save();
     QVERIFY(error);
     QVERIFY(!error->isEmpty());
     QCOMPARE(store.desktops(), before);
     QVERIFY(!store.hasPendingSave());
     QCOMPARE(readFile(m_home->filePath(QStringLiteral("blocked"))), QByteArray("a file"));
+    // The failure stays visible, so the user's unsaved changes are not lost silently.
+    QCOMPARE(store.saveError(), "Couldn't save layout.json: " + *error);
+    QCOMPARE(saveErrorChanged.size(), 1);
 
-    // The next change tries again, and fails as quietly.
+    // The next change tries again, and fails the same way.
     store.setDesktops({desktop("Again")});
     runUntilIdle(*m_mac);
     QCOMPARE(names(store.desktops()), QStringList{"Again"});
+    QVERIFY(store.saveError());
+    QCOMPARE(saveErrorChanged.size(), 1);
+
+    // Once the place is writable, a save succeeds and the failure is gone.
+    QVERIFY(QFile::remove(m_home->filePath(QStringLiteral("blocked"))));
+    QCOMPARE(store.save(), std::nullopt);
+    QCOMPARE(store.saveError(), std::nullopt);
+    QCOMPARE(saveErrorChanged.size(), 2);
 }
 
 void TestStore::desktopName_data()

@@ -1,0 +1,63 @@
+#include "cli/MenuBarApp.h"
+
+#include "app/SingleInstance.h"
+#include "app/Updater.h"
+#include "app/WidgetShell.h"
+#include "backends/Backend.h"
+#include "cli/QuitOnSignals.h"
+#include "core/Console.h"
+#include "menubar/AppDelegate.h"
+#include "model/Store.h"
+#include "restore/Restorer.h"
+
+#include <QApplication>
+
+namespace {
+
+// The window a "--show" asks for; none without one.
+std::optional<QString> requestedWindow(const QStringList &arguments)
+{
+    const qsizetype show = arguments.indexOf(QStringLiteral("--show"));
+    if (show < 0 || show + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments[show + 1];
+}
+
+} // namespace
+
+int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tovali"));
+    QApplication::setOrganizationName(QStringLiteral("Tovali"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tovali"));
+    // Closing a window leaves the app in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance;
+    if (instance.handOver(requestedWindow(arguments)))
+        return 0;
+    if (!instance.listen())
+        Console::printError(QStringLiteral("tovali: cannot listen for later starts (%1); another start "
+                                           "will run a second app")
+                                .arg(instance.errorString()));
+
+    const Backend backend = chooseBackend(BackendUse::app);
+    if (!backend.platform) {
+        Console::printError(backend.error);
+        return 2;
+    }
+    Platform &platform = *backend.platform;
+    Store &store = Store::createShared(platform, Store::layoutFileURL(arguments, platform),
+                                       backend.desktops->desktopCount());
+    Restorer restorer(platform, *backend.desktops, store);
+    WidgetShell shell;
+    AppDelegate delegate({platform, *backend.desktops, backend.mac, store, restorer,
+                          Updater::createShared(platform), shell});
+    QObject::connect(&instance, &SingleInstance::requested, &delegate, &AppDelegate::handleRequest);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    const QuitOnSignals quitOnSignals;
+
+    delegate.applicationDidFinishLaunching(arguments);
+    return app.exec();
+}

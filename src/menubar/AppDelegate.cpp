@@ -1,0 +1,360 @@
+#include "menubar/AppDelegate.h"
+
+#include "app/AppShell.h"
+#include "app/MissionControlOverlay.h"
+#include "app/Updater.h"
+#include "core/Clock.h"
+#include "core/Console.h"
+#include "desktops/DesktopSystem.h"
+#include "matching/Capture.h"
+#include "menubar/TrayIcon.h"
+#include "model/Store.h"
+#include "platform/Platform.h"
+#include "restore/Restorer.h"
+#include "windows/EditorWindow.h"
+
+#include <QPointer>
+
+namespace {
+
+QKeySequence commandKey(const QString &key)
+{
+    return key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(AppServices services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_hud(services.platform.clock())
+    , m_setupChecks(services.platform, services.desktops, services.store, services.shell)
+    , m_names(services.store, services.desktops)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
+{
+    Store &store = m_services.store;
+    store.ensureLayoutDesktops(m_services.desktops.desktopCount());
+
+    m_tray = std::make_unique<TrayIcon>(m_menu);
+    connect(&m_menu, &QMenu::aboutToShow, this, &AppDelegate::menuNeedsUpdate);
+    if (!TrayIcon::isAvailable())
+        Console::printError(QStringLiteral("tovali: this desktop has no system tray, so the menu is not "
+                                           "shown; the name panel and restores still work, and "
+                                           "“tovali --show layout” opens the editor"));
+    updateStatusItem();
+    m_tray->show();
+
+    connect(&m_services.desktops, &DesktopSystem::activeDesktopChanged, this, &AppDelegate::spaceChanged);
+    for (const auto signal : {&Store::desktopsChanged, &Store::settingsChanged})
+        connect(&store, signal, this, &AppDelegate::updateStatusItem, Qt::QueuedConnection);
+    connect(&m_services.updater, &Updater::pendingVersionChanged, this, &AppDelegate::updateStatusItem,
+            Qt::QueuedConnection);
+    m_services.restorer.onProgress = [self = QPointer(this)](const std::optional<QString> &text) {
+        if (self)
+            self->progress(text);
+    };
+
+    if (m_services.mac) {
+        m_overlay = std::make_unique<MissionControlOverlay>(
+            *m_services.mac, [&store](qint64 number) { return store.desktopName(number); },
+            [&store] { return store.settings().showMissionControlNames; });
+        m_overlay->start();
+    }
+    m_services.updater.start();
+
+    if (const qsizetype show = arguments.indexOf(QStringLiteral("--show")); show >= 0 && show + 1 < arguments.size()) {
+        showRequested(arguments[show + 1]);
+        return;
+    }
+    if (needsWelcome()) {
+        showWelcome();
+        return;
+    }
+    if (store.settings().restoreOnLaunch)
+        restoreAfterLaunch();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_services.store.save();
+}
+
+void AppDelegate::handleRequest(const std::optional<QString> &window)
+{
+    if (window)
+        showRequested(*window);
+    else
+        openEditor();
+}
+
+void AppDelegate::goToDesktop(qint64 number)
+{
+    m_services.desktops.switchToDesktop(number);
+}
+
+void AppDelegate::restoreAll()
+{
+    runRestore(std::nullopt);
+}
+
+void AppDelegate::restoreCurrent()
+{
+    if (const auto current = currentDesktop())
+        runRestore(*current);
+}
+
+void AppDelegate::cancelRestore()
+{
+    m_services.restorer.cancelRequested = true;
+}
+
+void AppDelegate::renameCurrent()
+{
+    const auto number = currentDesktop();
+    if (!number)
+        return;
+    Store &store = m_services.store;
+    store.ensureLayoutDesktops(*number);
+    const std::optional<QString> name = m_services.shell.askText(
+        {QStringLiteral("Name Desktop ") + QString::number(*number), store.desktops()[*number - 1].name,
+         QStringLiteral("Save"), QStringLiteral("Cancel")});
+    if (!name)
+        return;
+    // Kept as typed: the shown name trims it, and a blank one shows "Desktop N".
+    QList<DesktopConfig> desktops = store.desktops();
+    desktops[*number - 1].name = *name;
+    store.setDesktops(desktops);
+}
+
+void AppDelegate::captureAll()
+{
+    if (!m_services.desktops.isTrusted()) {
+        openSetup();
+        return;
+    }
+    const int choice = m_services.shell.ask(
+        {QStringLiteral("Capture open windows?"),
+         QStringLiteral("Tovali will look at the windows on each desktop and add them to your layout. "
+                        "Desktop names are kept.\n\nAfterwards, check the result in Edit Layout. Some apps "
+                        "only expose a window title, so you may want to point those at a folder or file."),
+         {QStringLiteral("Replace Items"), QStringLiteral("Add to Existing"), QStringLiteral("Cancel")}});
+    if (choice != 0 && choice != 1)
+        return;
+    m_services.store.applyCapture(captureWindows(m_services.platform, m_services.desktops), choice == 0);
+    showEditor();
+}
+
+void AppDelegate::openEditor()
+{
+    showEditor();
+}
+
+void AppDelegate::checkForUpdates()
+{
+    m_services.updater.checkNow();
+}
+
+void AppDelegate::quit()
+{
+    if (const auto failure = m_services.store.save()) {
+        // The changes since the last save exist only in memory: quitting would lose them.
+        const int choice = m_services.shell.ask(
+            {QStringLiteral("Tovali couldn't save your layout"),
+             *failure + QStringLiteral("\n\nIf you quit now, the changes since the last save are lost."),
+             {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")},
+             1});
+        if (choice != 0)
+            return;
+    }
+    m_services.shell.quit();
+}
+
+QList<MenuEntry> AppDelegate::menuEntries() const
+{
+    const Store &store = m_services.store;
+    DesktopSystem &desktops = m_services.desktops;
+    StatusMenuFacts facts;
+    facts.pendingVersion = m_services.updater.pendingVersion();
+    facts.loadError = store.loadError();
+    facts.saveError = store.saveError();
+    facts.existingDesktops = desktops.desktopCount();
+    facts.layoutDesktops = store.desktops().size();
+    facts.desktopName = [&store](qint64 number) { return store.desktopName(number); };
+    facts.currentDesktop = currentDesktop();
+    facts.restoring = m_services.restorer.isRunning();
+    facts.report = m_services.restorer.report();
+    // The conditions are read afresh at every opening.
+    facts.inApplications = m_setupChecks.isInApplications(m_services.platform.programFiles().location());
+    facts.trusted = desktops.isTrusted();
+    facts.reordersDesktops = desktops.desktopsReorderByRecentUse();
+    facts.shortcutsAvailable = desktops.desktopShortcutsAvailable();
+    facts.canCheckForUpdates = m_services.updater.canCheckForUpdates();
+    return statusMenuEntries(facts);
+}
+
+void AppDelegate::menuNeedsUpdate()
+{
+    const QList<MenuEntry> entries = menuEntries();
+    Console::trace(QStringLiteral("menu: ") + menuTrace(entries));
+    m_menu.clear();
+    const std::function<void(QMenu &, const QList<MenuEntry> &)> fill = [&](QMenu &menu,
+                                                                             const QList<MenuEntry> &items) {
+        for (const MenuEntry &entry : items) {
+            if (entry.separator) {
+                menu.addSeparator();
+                continue;
+            }
+            if (!entry.submenu.isEmpty()) {
+                fill(*menu.addMenu(entry.title), entry.submenu);
+                continue;
+            }
+            QAction *action = menu.addAction(entry.title);
+            action->setEnabled(entry.enabled);
+            action->setCheckable(entry.checked);
+            action->setChecked(entry.checked);
+            action->setShortcut(commandKey(entry.key));
+            connect(action, &QAction::triggered, this, [this, entry] { perform(entry); });
+        }
+    };
+    fill(m_menu, entries);
+}
+
+void AppDelegate::perform(const MenuEntry &entry)
+{
+    switch (entry.action) {
+    case MenuAction::none:
+        break;
+    case MenuAction::checkForUpdates:
+        checkForUpdates();
+        break;
+    case MenuAction::goToDesktop:
+        goToDesktop(entry.tag);
+        break;
+    case MenuAction::restoreAll:
+        restoreAll();
+        break;
+    case MenuAction::restoreCurrent:
+        restoreCurrent();
+        break;
+    case MenuAction::cancelRestore:
+        cancelRestore();
+        break;
+    case MenuAction::renameCurrent:
+        renameCurrent();
+        break;
+    case MenuAction::openEditor:
+        openEditor();
+        break;
+    case MenuAction::captureAll:
+        captureAll();
+        break;
+    case MenuAction::openSetup:
+        openSetup();
+        break;
+    case MenuAction::openSettings:
+        openSettings();
+        break;
+    case MenuAction::openAbout:
+        openAbout();
+        break;
+    case MenuAction::quit:
+        quit();
+        break;
+    }
+}
+
+void AppDelegate::updateStatusItem()
+{
+    if (!m_tray)
+        return;
+    const Store &store = m_services.store;
+    const std::optional<qint64> current = currentDesktop();
+    m_look = statusLook({m_services.restorer.isRunning(), m_services.updater.pendingVersion().has_value(),
+                         store.settings().showNameInMenuBar, current,
+                         current ? store.desktopName(*current) : QString()});
+    Console::trace(QStringLiteral("status: %1 \"%2\"").arg(m_look.symbol, m_look.title));
+    m_tray->setLook(m_look, current);
+}
+
+void AppDelegate::spaceChanged()
+{
+    updateStatusItem();
+    const std::optional<qint64> current = currentDesktop();
+    if (!m_services.store.settings().showHUD || m_services.restorer.isRunning() || !current)
+        return;
+    m_hud.show(m_services.store.desktopName(*current), QStringLiteral("Desktop ") + QString::number(*current));
+    m_hud.scheduleHide(spaceChangeHUDMs);
+}
+
+void AppDelegate::progress(const std::optional<QString> &text)
+{
+    if (text) {
+        m_hud.cancelHide();
+        m_hud.show(QStringLiteral("Restoring layout"), *text + QStringLiteral("\nHands off the mouse for a moment"));
+    } else {
+        m_hud.hide();
+    }
+    updateStatusItem();
+}
+
+QCoro::Task<> AppDelegate::runRestore(std::optional<qint64> onlyDesktop)
+{
+    // A second restore does nothing; its outcome must not be shown for the running one's.
+    if (m_services.restorer.isRunning())
+        co_return;
+    co_await m_services.restorer.restore(onlyDesktop);
+    updateStatusItem();
+    const QList<ReportLine> problems = m_services.restorer.problems();
+    if (!problems.isEmpty()) {
+        const qsizetype count = problems.size();
+        m_hud.show(QStringLiteral("Restored with %1 issue%2").arg(count).arg(count == 1 ? "" : "s"),
+                   problems.first().text);
+        m_hud.scheduleHide(problemRestoreHUDMs);
+    } else {
+        m_hud.show(QStringLiteral("Layout restored"), m_services.store.desktopName(currentDesktop().value_or(1)));
+        m_hud.scheduleHide(cleanRestoreHUDMs);
+    }
+}
+
+QCoro::Task<> AppDelegate::restoreAfterLaunch()
+{
+    co_await m_services.platform.clock().sleep(restoreOnLaunchDelayMs);
+    co_await runRestore(std::nullopt);
+}
+
+void AppDelegate::showEditor()
+{
+    m_services.store.ensureLayoutDesktops(m_services.desktops.desktopCount());
+    m_windows.show({EditorWindow::key, QStringLiteral("Tovali Layout"), QSize(860, 560), true, [this] {
+                        return new EditorWindow({m_services.platform, m_services.desktops, m_services.store,
+                                                 m_services.restorer,
+                                                 [this](qint64 number) { runRestore(number); }});
+                    }});
+}
+
+bool AppDelegate::needsWelcome()
+{
+    return !m_services.store.settings().completedSetup || !m_services.desktops.isTrusted()
+           || !m_setupChecks.isInApplications(m_services.platform.programFiles().location());
+}
+
+std::optional<qint64> AppDelegate::currentDesktop() const
+{
+    return m_services.desktops.currentDesktopNumber();
+}
+
+// Settings and welcome windows: joined when they land.
+void AppDelegate::openSettings() {}
+void AppDelegate::openSetup() {}
+void AppDelegate::openAbout() {}
+void AppDelegate::showWelcome() {}
+void AppDelegate::showRequested(const QString &window)
+{
+    if (window == u"layout")
+        showEditor();
+}

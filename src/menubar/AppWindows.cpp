@@ -1,0 +1,76 @@
+#include "menubar/AppWindows.h"
+
+#include "core/Console.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QWidget>
+
+AppWindows::AppWindows(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AppWindows::~AppWindows()
+{
+    for (const QPointer<QWidget> &window : std::as_const(m_windows))
+        delete window.data();
+}
+
+QWidget *AppWindows::show(const Spec &spec)
+{
+    QWidget *window = m_windows.value(spec.key);
+    if (!window)
+        window = make(spec);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    Console::trace(QStringLiteral("window: %1 \"%2\" %3x%4")
+                       .arg(spec.key, window->windowTitle())
+                       .arg(window->width())
+                       .arg(window->height()));
+    return window;
+}
+
+QWidget *AppWindows::make(const Spec &spec)
+{
+    QWidget *window = spec.make();
+    window->setWindowTitle(spec.title);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (spec.resizable)
+        window->resize(spec.size);
+    else
+        window->setFixedSize(spec.size);
+    const QByteArray frame = QSettings().value(frameKey(spec.key)).toByteArray();
+    if (frame.isEmpty() || !window->restoreGeometry(frame)) {
+        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen)
+            window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
+                                                    screen->availableGeometry()));
+    }
+    window->setProperty("tovaliWindowKey", spec.key);
+    window->installEventFilter(this);
+    m_windows.insert(spec.key, window);
+    return window;
+}
+
+bool AppWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frame is kept whenever the window leaves the screen, so the next start finds it.
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
+        if (auto *window = qobject_cast<QWidget *>(watched))
+            keepFrame(window->property("tovaliWindowKey").toString(), window);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppWindows::keepFrame(const QString &key, QWidget *window)
+{
+    QSettings().setValue(frameKey(key), window->saveGeometry());
+}

@@ -1,0 +1,68 @@
+#include "menubar/TrayIcon.h"
+
+#include "app/SymbolIcon.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+// Light on the dark panels most trays sit on; the cut-out number lets the panel show through.
+const QColor symbolColor(240, 240, 240);
+const QString stackSymbol = QStringLiteral("rectangle.stack");
+
+} // namespace
+
+TrayIcon::TrayIcon(QMenu &menu, QObject *parent)
+    : QObject(parent)
+    , m_menu(menu)
+{
+    m_icon.setContextMenu(&menu);
+    // A left click opens the menu too, as a menu-bar item does.
+    connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_menu.popup(QCursor::pos());
+    });
+}
+
+bool TrayIcon::isAvailable()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::show()
+{
+    m_icon.show();
+}
+
+void TrayIcon::setLook(const StatusLook &look, std::optional<qint64> desktopNumber)
+{
+    QIcon icon;
+    for (const int pixels : {16, 22, 24, 32, 48, 64})
+        icon.addPixmap(picture(look.symbol, desktopNumber, pixels));
+    m_icon.setIcon(icon);
+    m_icon.setToolTip(QStringLiteral("Tovali —") + (look.title.isEmpty() ? QStringLiteral(" Full Screen") : look.title));
+}
+
+QPixmap TrayIcon::picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels)
+{
+    QPixmap pixmap = symbolPixmap(symbol, symbolColor, pixels, 1.0);
+    if (symbol != stackSymbol || !desktopNumber || *desktopNumber < 1)
+        return pixmap;
+    // The number sits in the front card of the stack: its lower 11 of 24 units.
+    const QRectF card(pixels * 3.0 / 24, pixels * 10.0 / 24, pixels * 18.0 / 24, pixels * 11.0 / 24);
+    const QString text = *desktopNumber < 100 ? QString::number(*desktopNumber) : QStringLiteral("…");
+    QFont font;
+    font.setBold(true);
+    font.setPixelSize(qMax(6, int(card.height() * 0.92)));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(card, Qt::AlignCenter, text);
+    return pixmap;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "menubar/StatusLook.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <optional>
+
+class QMenu;
+
+// The status item as the desktop's system tray shows it. A tray shows only an icon, so the
+// icon carries the desktop number and the title goes into the tooltip.
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    explicit TrayIcon(QMenu &menu, QObject *parent = nullptr);
+
+    // Whether the desktop offers a tray to sit in.
+    static bool isAvailable();
+    void show();
+    void setLook(const StatusLook &look, std::optional<qint64> desktopNumber);
+
+    // The picture of a look: the symbol, with the desktop number cut out of it when there
+    // is one to show; pixels square.
+    static QPixmap picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels);
+
+private:
+    QSystemTrayIcon m_icon;
+    QMenu &m_menu;
+};

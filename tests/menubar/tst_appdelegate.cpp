@@ -1,0 +1,316 @@
+// The menu-bar app in process: a simulated Mac on the virtual clock, a store on a temporary
+// file, answers to its questions queued in a recording shell.
+#include "app/HUDPanel.h"
+#include "app/Updater.h"
+#include "desktops/mac/MacDesktops.h"
+#include "menubar/AppDelegate.h"
+#include "model/Store.h"
+#include "restore/Restorer.h"
+#include "support/RecordingShell.h"
+#include "support/SimWorld.h"
+#include "support/TaskRunner.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AppDelegateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void launchGivesEveryDesktopAnEntry();
+    void menuListsSystemAndLayoutDesktops();
+    void switchesInQuickSuccessionShowOneHUD();
+    void noHUDWhileRestoringOrWhenTurnedOff();
+    void restoreOutcomes_data();
+    void restoreOutcomes();
+    void captureAddingTwiceAddsNothing();
+    void captureWithoutPermissionAsksNothing();
+    void renameKeepsTheTypedText();
+    void quitWhenTheLayoutCannotBeSavedAsksFirst();
+};
+
+namespace {
+
+// Three desktops, the user on desktop 1; switching takes 100 ms. Edit never opens a window.
+const QByteArray world = R"({
+  "switchMs": 100,
+  "displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
+                "spaces": [{"id": 1}, {"id": 2}, {"id": 3}], "current": 1}],
+  "preferences": {"com.apple.dock": {"mru-spaces": false}},
+  "apps": [{"bundleID": "com.example.Notes", "name": "Notes", "launchMs": 100, "windowMs": 100},
+           {"bundleID": "com.example.Mute", "name": "Mute", "opensWindows": false}],
+  "processes": [{"pid": 40, "bundleID": "com.example.Notes"}],
+  "windows": [{"id": 7, "pid": 40, "title": "Notes", "bounds": [100, 100, 600, 400], "spaces": [2]}]
+})";
+
+LaunchItem app(const QString &bundleID)
+{
+    LaunchItem item;
+    item.kind = ItemKind::app;
+    item.appBundleID = bundleID;
+    return item;
+}
+
+struct App {
+    explicit App(const QByteArray &worldJson = world)
+        : mac(simulatedMac(worldJson))
+        , desktops(*mac)
+        , store(*mac, folder.filePath("layout.json"))
+        , restorer(*mac, desktops, store)
+        , updater(*mac, folder.filePath("updates.ini"))
+        , delegate({*mac, desktops, mac.get(), store, restorer, updater, shell})
+    {
+        updater.setAutomaticallyChecksForUpdates(false);
+        AppSettings settings;
+        settings.completedSetup = true;
+        store.setDesktops({DesktopConfig{QUuid::createUuid(), "Home", {}}});
+        store.setSettings(settings);
+    }
+
+    VirtualClock &clock() { return *mac->virtualClock(); }
+    void runTo(qint64 ms) { runFor(*mac, ms - mac->clock().now()); }
+    bool hudShown() { return delegate.hud().panel() && delegate.hud().panel()->isVisible(); }
+    // Presses the "move a space" shortcut, as the user would.
+    void press(bool right)
+    {
+        mac->windowServer().postKeyEvent(right ? 124 : 123, true, 0x40000);
+        mac->windowServer().postKeyEvent(right ? 124 : 123, false, 0x40000);
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<SimulatedMac> mac;
+    MacDesktops desktops;
+    Store store;
+    Restorer restorer;
+    Updater updater;
+    RecordingShell shell;
+    AppDelegate delegate;
+};
+
+QStringList titles(const QList<MenuEntry> &entries)
+{
+    QStringList titles;
+    for (const MenuEntry &entry : entries)
+        titles.append(entry.separator ? QStringLiteral("-") : entry.title);
+    return titles;
+}
+
+} // namespace
+
+void AppDelegateTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void AppDelegateTest::launchGivesEveryDesktopAnEntry()
+{
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+
+    QCOMPARE(x.store.desktops().size(), 3);
+    QCOMPARE(x.store.desktopName(3), "Desktop 3");
+    QCOMPARE(x.delegate.statusItemLook(), (StatusLook{"rectangle.stack", " Home"}));
+}
+
+void AppDelegateTest::menuListsSystemAndLayoutDesktops()
+{
+    App x;
+    QList<DesktopConfig> five;
+    for (int i = 1; i <= 5; ++i)
+        five.append({QUuid::createUuid(), QStringLiteral("D%1").arg(i), {}});
+    x.store.setDesktops(five);
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+
+    const QStringList menu = titles(x.delegate.menuEntries());
+
+    QCOMPARE(menu.mid(0, 6), (QStringList{"1  D1", "2  D2", "3  D3", "4  D4  (not created yet)",
+                                         "5  D5  (not created yet)", "-"}));
+    // The menu as it opens: rebuilt from these values.
+    x.delegate.menuNeedsUpdate();
+    QCOMPARE(x.delegate.menu().actions().size(), x.delegate.menuEntries().size());
+    QVERIFY(x.delegate.menu().actions().first()->isChecked());
+    QVERIFY(!x.delegate.menu().actions()[3]->isEnabled());
+}
+
+void AppDelegateTest::switchesInQuickSuccessionShowOneHUD()
+{
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    QList<DesktopConfig> desktops = x.store.desktops();
+    desktops[1].name = "Mail";
+    x.store.setDesktops(desktops);
+    HUDPanel *panel = nullptr;
+
+    // Right, right, left: desktops 2, 3 and 2, arriving at 100, 250 and 400 ms.
+    for (const auto &[at, right] : {std::pair{0, true}, {150, true}, {300, false}}) {
+        x.runTo(at);
+        x.press(right);
+        x.runTo(at + 100);
+        QVERIFY(x.hudShown());
+        QVERIFY(!panel || x.delegate.hud().panel() == panel);
+        panel = x.delegate.hud().panel();
+    }
+    QCOMPARE(x.delegate.hud().model().title(), "Mail");
+    QCOMPARE(x.delegate.hud().model().subtitle(), "Desktop 2");
+    QCOMPARE(x.delegate.statusItemLook().title, " Mail");
+
+    x.runTo(400 + AppDelegate::spaceChangeHUDMs - 1);
+    QCOMPARE(panel->windowOpacity(), 1.0);
+    x.runTo(400 + AppDelegate::spaceChangeHUDMs + HUD::fadeMs + 1);
+    QVERIFY(!x.hudShown());
+}
+
+void AppDelegateTest::noHUDWhileRestoringOrWhenTurnedOff()
+{
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    AppSettings settings = x.store.settings();
+    settings.showHUD = false;
+    settings.showNameInMenuBar = false;
+    x.store.setSettings(settings);
+
+    x.press(true);
+    x.runTo(100);
+
+    QVERIFY(!x.hudShown());
+    QCoreApplication::processEvents();
+    QCOMPARE(x.delegate.statusItemLook().title, " 2");
+}
+
+void AppDelegateTest::restoreOutcomes_data()
+{
+    QTest::addColumn<QList<LaunchItem>>("items");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<qint64>("shownFor");
+    QTest::newRow("clean") << QList<LaunchItem>{app("com.example.Notes")} << "Layout restored" << "Home"
+                           << AppDelegate::cleanRestoreHUDMs;
+    LaunchItem missing;
+    missing.target = "/no/such/file";
+    // A file that is not there: it cannot be opened, and no window is found for it.
+    QTest::newRow("two problems") << QList<LaunchItem>{missing} << "Restored with 2 issues"
+                                  << "/no/such/file doesn't exist." << AppDelegate::problemRestoreHUDMs;
+}
+
+void AppDelegateTest::restoreOutcomes()
+{
+    QFETCH(QList<LaunchItem>, items);
+    QFETCH(QString, title);
+    QFETCH(QString, subtitle);
+    QFETCH(qint64, shownFor);
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    QList<DesktopConfig> desktops = x.store.desktops();
+    desktops[1].items = items;
+    x.store.setDesktops(desktops);
+    QStringList progress;
+    connect(&x.delegate.hud().model(), &HUDModel::titleChanged, [&] { progress.append(x.delegate.hud().model().title()); });
+
+    runToEnd(x.clock(), x.delegate.runRestore(std::nullopt));
+    const qint64 end = x.mac->clock().now();
+
+    QVERIFY(progress.contains("Restoring layout"));
+    QCOMPARE(x.delegate.hud().model().title(), title);
+    QCOMPARE(x.delegate.hud().model().subtitle(), subtitle);
+    QVERIFY(x.hudShown());
+    x.runTo(end + shownFor - 1);
+    QCOMPARE(x.delegate.hud().panel()->windowOpacity(), 1.0);
+    x.runTo(end + shownFor + HUD::fadeMs + 1);
+    QVERIFY(!x.hudShown());
+    QCOMPARE(x.delegate.statusItemLook().symbol, "rectangle.stack");
+}
+
+void AppDelegateTest::captureAddingTwiceAddsNothing()
+{
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    x.shell.answers = {1, 1};
+
+    x.delegate.captureAll();
+    const QList<DesktopConfig> once = x.store.desktops();
+    x.delegate.captureAll();
+
+    QCOMPARE(x.shell.questions.size(), 2);
+    QCOMPARE(x.shell.questions.first().message, "Capture open windows?");
+    QCOMPARE(x.shell.questions.first().buttons, (QStringList{"Replace Items", "Add to Existing", "Cancel"}));
+    QCOMPARE(once[1].items.size(), 1);
+    QCOMPARE(x.store.desktops(), once);
+    QVERIFY(x.delegate.windows().window("editor")->isVisible());
+
+    // Replacing leaves each captured desktop with exactly what was captured.
+    QList<DesktopConfig> edited = x.store.desktops();
+    edited[1].items.append(app("com.example.Mute"));
+    x.store.setDesktops(edited);
+    x.shell.answers = {0};
+    x.delegate.captureAll();
+    QCOMPARE(x.store.desktops()[1].items.size(), 1);
+}
+
+void AppDelegateTest::captureWithoutPermissionAsksNothing()
+{
+    QByteArray untrusted = world;
+    untrusted.replace("\"switchMs\": 100,", "\"switchMs\": 100, \"accessibilityTrusted\": false,");
+    App x(untrusted);
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    const QList<DesktopConfig> before = x.store.desktops();
+
+    x.delegate.captureAll();
+
+    QVERIFY(x.shell.questions.isEmpty());
+    QCOMPARE(x.store.desktops(), before);
+}
+
+void AppDelegateTest::renameKeepsTheTypedText()
+{
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali"});
+    x.press(true);
+    x.runTo(100);
+    x.shell.textAnswers = {QString("  Mail  ")};
+
+    x.delegate.renameCurrent();
+
+    QCOMPARE(x.shell.textQuestions, (QList<TextQuestion>{{"Name Desktop 2", "Desktop 2", "Save", "Cancel"}}));
+    QCOMPARE(x.store.desktops()[1].name, "  Mail  ");
+    QCOMPARE(x.store.desktopName(2), "Mail");
+
+    // Cancelled: nothing changes.
+    x.delegate.renameCurrent();
+    QCOMPARE(x.store.desktops()[1].name, "  Mail  ");
+    QCOMPARE(x.shell.textQuestions.last().text, "  Mail  ");
+}
+
+void AppDelegateTest::quitWhenTheLayoutCannotBeSavedAsksFirst()
+{
+    App x;
+    // A file where the layout's folder should be: no save can succeed.
+    QFile blocker(x.folder.filePath("blocked"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Store store(*x.mac, x.folder.filePath("blocked/layout.json"));
+    store.load(3);
+    App &y = x;
+    AppDelegate delegate({*y.mac, y.desktops, y.mac.get(), store, y.restorer, y.updater, y.shell});
+    delegate.applicationDidFinishLaunching({"tovali"});
+    store.setDesktops(store.desktops());
+    x.runTo(1000);
+
+    // The failed save stays in sight in the menu.
+    QVERIFY(titles(delegate.menuEntries()).first().startsWith("⚠︎ Couldn't save layout.json: "));
+
+    delegate.quit();
+    QCOMPARE(x.shell.questions.size(), 1);
+    QCOMPARE(x.shell.questions.first().buttons, (QStringList{"Quit Anyway", "Cancel"}));
+    QCOMPARE(x.shell.questions.first().defaultButton, 1);
+    QCOMPARE(x.shell.quits, 0);
+
+    x.shell.answers = {0};
+    delegate.quit();
+    QCOMPARE(x.shell.quits, 1);
+}
+
+QTEST_MAIN(AppDelegateTest)
+#include "tst_appdelegate.moc"
