@@ -1,7 +1,7 @@
 // Tovali on a Linux desktop: a virtual X server under openbox with real clients. A desktop
 // switch from request to the window manager's property change, a window move, a scan of 200
-// windows, and a whole restore of three desktops next to its floor, the time the apps
-// themselves take to start.
+// windows, and a whole restore of three desktops next to the time the apps themselves take to
+// start, one after another.
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
 #include "model/Store.h"
@@ -22,9 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr double firstLookSeconds = 0.6;
-constexpr double placementPauseSeconds = 1.2;
 
 // A session and the desktops Tovali sees in it.
 struct Desktop {
@@ -194,14 +191,9 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
         state.SkipWithError("the apps did not start");
         return;
     }
-    // The least a restore run can take: it looks for each app's window first 0.6 s after the
-    // launch, and waits 1.2 s before it checks where the windows are.
     double appsSeconds = 0;
-    double floor = placementPauseSeconds;
-    for (const double app : apps) {
+    for (const double app : apps)
         appsSeconds += app;
-        floor += std::max(firstLookSeconds, app);
-    }
 
     Store store(desktop.platform, layoutPath);
     store.load(3);
@@ -224,9 +216,7 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
     }
     state.counters["restore_s"] = seconds;
     state.counters["apps_s"] = appsSeconds;
-    state.counters["floor_s"] = floor;
     state.counters["ratio_to_apps"] = seconds / appsSeconds;
-    state.counters["ratio_to_floor"] = seconds / floor;
 }
 BENCHMARK(BM_RestoreThreeDesktops)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -48,6 +48,8 @@ public:
     virtual QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) = 0;
     // Adds desktops until there are wanted ones; returns the number there is afterwards.
     virtual QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) = 0;
+    // How long windows that just opened may take to show on the desktop they end up on.
+    virtual qint64 windowSettleMs() = 0;
 
     // Whether the system rearranges desktops by recent use, which scrambles their numbers.
     virtual bool desktopsReorderByRecentUse() = 0;

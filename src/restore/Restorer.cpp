@@ -21,7 +21,6 @@ constexpr qint64 pollMs = 600;
 // meant, and a timeout of 1e300 seconds would wait for ever.
 constexpr double longestWindowWaitSeconds = 3600;
 constexpr qint64 noWindowPauseMs = 1500;
-constexpr qint64 placementPauseMs = 1200;
 // The system keeps at most this many desktops per display; asking Mission Control for more
 // would only press its add button in vain.
 constexpr qint64 maxDesktops = 16;
@@ -209,7 +208,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
 
     if (!cancelRequested) {
         progress(QStringLiteral("Checking window placement…"));
-        co_await m_platform.clock().sleep(placementPauseMs);
+        co_await m_platform.clock().sleep(m_desktops.windowSettleMs());
         co_await checkPlacement(work, settings.moveMisplacedWindows);
     }
 

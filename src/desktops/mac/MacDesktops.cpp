@@ -52,6 +52,12 @@ QCoro::Task<qsizetype> MacDesktops::ensureDesktops(qsizetype wanted)
     return m_missionControl.ensureDesktops(wanted);
 }
 
+qint64 MacDesktops::windowSettleMs()
+{
+    // A Mac animates new windows into place and reports their spaces after that.
+    return 1200;
+}
+
 bool MacDesktops::desktopsReorderByRecentUse() { return m_list.desktopsReorderByRecentUse(); }
 void MacDesktops::fixDesktopOrder() { m_list.fixDesktopOrder(); }
 bool MacDesktops::desktopShortcutsAvailable() { return m_switcher.desktopShortcutsAvailable(); }

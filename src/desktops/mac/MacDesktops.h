@@ -35,6 +35,7 @@ public:
     QCoro::Task<bool> switchToDesktop(qint64 number) override;
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) override;
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
+    qint64 windowSettleMs() override;
 
     bool desktopsReorderByRecentUse() override;
     void fixDesktopOrder() override;

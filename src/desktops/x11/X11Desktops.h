@@ -35,6 +35,8 @@ public:
     QCoro::Task<bool> switchToDesktop(qint64 number) override;
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) override;
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
+    // The window manager puts a window on its desktop as it maps it.
+    qint64 windowSettleMs() override { return 0; }
 
     // Window managers keep desktops where they are and switch by request.
     bool desktopsReorderByRecentUse() override { return false; }
