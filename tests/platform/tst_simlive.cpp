@@ -223,15 +223,32 @@ private slots:
         auto other = live.elsewhere();
         pressRight(*other);
 
+        // Nor is a change of the Mac written over it.
         CommandRun::writeFile(live.path, broken);
+        QTest::qWait(500);
+        live.mac->loginItem().setEnabled(true);
         QTest::qWait(1000);
         QCOMPARE(live.mac->windowServer().activeSpace(), 1u);
         QCOMPARE(windows(*live.mac), QStringList{"One:1"});
         QCOMPARE(fileContents(live.path), broken);
 
+        // The world the file holds next wins.
         CommandRun::writeFile(live.path, other->worldJson());
         QTRY_COMPARE_WITH_TIMEOUT(live.mac->windowServer().activeSpace(), 2u, patience);
         QCOMPARE(live.spaceChanges.count(), 1);
+        QVERIFY(!live.mac->loginItem().isEnabled());
+    }
+
+    void aChangeWaitsForTheFileToHoldItsWorldAgain()
+    {
+        LiveMac live(world);
+        const QByteArray before = fileContents(live.path);
+        CommandRun::writeFile(live.path, before.left(before.size() / 2));
+        QTest::qWait(500);
+        live.mac->loginItem().setEnabled(true);
+        QTest::qWait(500);
+        CommandRun::writeFile(live.path, before);
+        QTRY_VERIFY_WITH_TIMEOUT(parsed(fileContents(live.path))["program"]["loginItem"].toBool(), patience);
     }
 
     void missionControlOpensAndClosesAsTheFileSays()

@@ -60,8 +60,14 @@ QString LiveWorldFile::writeBack()
         return {};
     const World world = m_engine.worldAsOfNow();
     World unwritten = timeless(world);
+    m_writeWaits = false;
     if (unwritten == m_synced)
         return {};
+    // Someone is editing it, or has broken it: what they wrote is not to be lost.
+    if (!m_notAWorld.isEmpty()) {
+        m_writeWaits = true;
+        return QStringLiteral("it holds no world now (%1) and is left as it is").arg(m_notAWorld);
+    }
     const QByteArray bytes = writeWorld(world);
     if (QString error = writeAtomically(m_path, bytes); !error.isEmpty())
         return error;
@@ -74,12 +80,15 @@ void LiveWorldFile::fileChanged()
 {
     if (!m_watcher.files().contains(m_path) && QFileInfo::exists(m_path))
         m_watcher.addPath(m_path);
-    follow();
+    if (!follow() && m_writeWaits && m_notAWorld.isEmpty())
+        writeSoon();
 }
 
 bool LiveWorldFile::follow()
 {
+    m_notAWorld.clear();
     QFile file(m_path);
+    // A file that is gone is made again by the next write.
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
@@ -87,8 +96,10 @@ bool LiveWorldFile::follow()
         return false;
     WorldReading reading = readWorld(bytes);
     // Most likely half written: the rest of it changes the file again.
-    if (!reading.world)
+    if (!reading.world) {
+        m_notAWorld = reading.error;
         return false;
+    }
     m_fileBytes = bytes;
     World read = timeless(*reading.world);
     if (read == m_synced)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace sim {
 
 class Engine;
@@ -21,7 +23,8 @@ public:
     ~LiveWorldFile() override;
 
     // Writes the world back at once when it changed since the file last held it; a change that
-    // another process made to the file first wins instead. Why the write failed, or empty.
+    // another process made to the file first wins instead, and a file that holds no world now
+    // is not written over. Why the world was not written, or empty.
     QString writeBack();
 
 private:
@@ -37,9 +40,14 @@ private:
     const QString m_path;
     QFileSystemWatcher m_watcher;
     PendingCall m_write;
-    // The world the file holds as this Mac last wrote or read it, its time aside, and the bytes.
+    // The world the file holds as this Mac last wrote or read it, its time aside, and the bytes
+    // (none before the first look).
     World m_synced;
-    QByteArray m_fileBytes;
+    std::optional<QByteArray> m_fileBytes;
+    // Why what another process left in the file is no world; empty while it is one.
+    QString m_notAWorld;
+    // A write waits for the file to hold a world again.
+    bool m_writeWaits = false;
 };
 
 } // namespace sim
