@@ -26,7 +26,7 @@ LiveWorldFile::LiveWorldFile(Engine &engine, const QString &path, const World &l
     , m_path(QFileInfo(path).absoluteFilePath())
     , m_synced(timeless(loaded))
 {
-    // An atomic write replaces the file, which ends a watch on it; the folder sees the new one.
+    // A file replaced or moved aside takes its watch with it; the folder sees the next one come.
     m_watcher.addPath(QFileInfo(m_path).absolutePath());
     m_watcher.addPath(m_path);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LiveWorldFile::fileChanged);
