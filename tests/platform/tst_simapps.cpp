@@ -302,6 +302,17 @@ private slots:
         QVERIFY(failing->journal().isEmpty());
     }
 
+    // Moving an app to the Trash leaves the look-ups by location to the apps that are left.
+    void trashedAppsLeaveTheLookUps()
+    {
+        auto mac = simulatedMac(R"({"apps": [{"bundleID": "com.tovali.old", "name": "Tovali"},
+                                             {"bundleID": "com.example.Edit", "name": "Edit"}]})");
+        QCOMPARE(mac->programFiles().moveToTrash("/Applications/Tovali.app"), QString());
+        QCOMPARE(mac->workspace().bundleIdentifier("/Applications/Tovali.app"), std::nullopt);
+        QCOMPARE(mac->workspace().bundleIdentifier("/Applications/Edit.app"),
+                 std::optional<QString>("com.example.Edit"));
+    }
+
     void installedAppsByNameAndRevealedFiles()
     {
         auto mac = simulatedMac(world);

@@ -4,6 +4,7 @@
 
 #include "platform/sim/SimulatedMac.h"
 
+#include <QJsonDocument>
 #include <QQueue>
 #include <QTest>
 
@@ -249,6 +250,31 @@ private slots:
         QVERIFY(hit.ok());
         QCOMPARE(mac->accessibility().copyAttribute(*hit.as<AXElement>(), AX::identifier).as<QString>(),
                  QStringLiteral("mc.display"));
+    }
+
+    // The world file says Mission Control is shown from the moment it is told to open until it
+    // is told to close; the Dock's tree follows by openMs and closeMs.
+    void shownIsWrittenBackAndRead()
+    {
+        auto mac = simulatedMac(world());
+        Dock dock(*mac);
+        const auto shown = [&] {
+            return QJsonDocument::fromJson(mac->worldJson())["missionControl"]["shown"].toBool();
+        };
+        QVERIFY(!shown());
+        mac->workspace().openApplication(missionControlApp, {});
+        QVERIFY(shown());
+        QVERIFY(dock.find("mc").isNull());
+        runUntilIdle(*mac);
+        QVERIFY(shown());
+        mac->windowServer().postKeyEvent(53, true, 0);
+        QVERIFY(!shown());
+        QVERIFY(!dock.find("mc").isNull());
+        runUntilIdle(*mac);
+        QVERIFY(dock.find("mc").isNull());
+
+        auto open = simulatedMac(world(R"({"shown": true})"));
+        QVERIFY(!Dock(*open).find("mc").isNull());
     }
 
     void withoutTheDockThereIsNoMissionControl()

@@ -4,6 +4,7 @@
 #include "platform/sim/WorldRules.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
 
@@ -31,9 +32,9 @@ Engine::Engine(World initial, std::unique_ptr<Clock> clock, VirtualClock *virtua
     m_dockPid = unusedPid(world, 399, m_ownPid);
     if (!world.displays.isEmpty())
         mouse = world.displays.first().frame.center();
-    // The first app of a location wins, as a walk through the list would find it.
-    for (qsizetype i = world.apps.size() - 1; i >= 0; --i)
-        m_appAtPath.insert(QDir::cleanPath(world.apps[i].path), i);
+    indexApps();
+    if (world.missionControlShown)
+        m_missionControl = MissionControlState::open;
 }
 
 Engine::~Engine() = default;
@@ -53,16 +54,61 @@ Engine::Session::~Session()
         return;
     const bool activeSpaceChanged = std::exchange(m_engine.m_activeSpaceChanged, false);
     const bool windowsChanged = std::exchange(m_engine.m_windowsChanged, false);
+    const auto onWorldChanged = m_engine.changedSinceLastLook() ? m_engine.m_onWorldChanged : nullptr;
     m_lock.unlock();
-    m_engine.notifyWatchers(activeSpaceChanged, windowsChanged);
+    if (activeSpaceChanged && m_engine.onActiveSpaceChanged)
+        m_engine.onActiveSpaceChanged();
+    if (windowsChanged && m_engine.onWindowsChanged)
+        m_engine.onWindowsChanged();
+    if (onWorldChanged)
+        onWorldChanged();
 }
 
-void Engine::notifyWatchers(bool activeSpaceChanged, bool windowsChanged)
+void Engine::reportWorldChanges(std::function<void()> onChanged)
 {
-    if (activeSpaceChanged && onActiveSpaceChanged)
-        onActiveSpaceChanged();
-    if (windowsChanged && onWindowsChanged)
-        onWindowsChanged();
+    Session session(*this, nullptr);
+    m_onWorldChanged = std::move(onChanged);
+    m_lookedAt = world;
+}
+
+bool Engine::changedSinceLastLook()
+{
+    if (!m_onWorldChanged || world == m_lookedAt)
+        return false;
+    m_lookedAt = world;
+    return true;
+}
+
+void Engine::adopt(World other)
+{
+    const World previous = std::exchange(world, std::move(other));
+    if (world.activeSpace != previous.activeSpace) {
+        m_activeSpaceChanged = true;
+        m_frontmostOverride.reset();
+    }
+    const auto ids = [](const World &w) {
+        QSet<quint32> ids;
+        for (const Window &window : w.windows)
+            ids.insert(window.id);
+        return ids;
+    };
+    if (ids(world) != ids(previous))
+        m_windowsChanged = true;
+    m_indexedWindows = -1;
+    indexApps();
+    const bool shown = std::exchange(world.missionControlShown, previous.missionControlShown);
+    if (shown)
+        openMissionControl();
+    else
+        closeMissionControl();
+}
+
+World Engine::worldAsOfNow() const
+{
+    Session session(*this, nullptr);
+    World now = world;
+    now.now = m_clock->now();
+    return now;
 }
 
 void Engine::after(qint64 ms, std::function<void()> fn)
@@ -116,6 +162,14 @@ const Window *Engine::windowWithElement(qint32 pid, quint64 elementID)
     return indexed(m_windowWithElement, std::pair{pid, elementID}, [&](const Window &window) {
         return window.ax && windowPid(window) == pid && window.axElement == elementID;
     });
+}
+
+void Engine::indexApps()
+{
+    m_appAtPath.clear();
+    // The first app of a location wins, as a walk through the list would find it.
+    for (qsizetype i = world.apps.size() - 1; i >= 0; --i)
+        m_appAtPath.insert(QDir::cleanPath(world.apps[i].path), i);
 }
 
 const App *Engine::appAtPath(const QString &path)

@@ -49,6 +49,15 @@ public:
     void after(qint64 ms, std::function<void()> fn);
     std::function<void()> onActiveSpaceChanged;
     std::function<void()> onWindowsChanged;
+    // A live world: after each call or effect that changed the world, onChanged runs on the
+    // thread that made the change, once the lock is let go. Empty stops the reports.
+    void reportWorldChanges(std::function<void()> onChanged);
+    // Makes a world another process wrote this Mac's, as if it had happened here: watchers hear
+    // of a new active space and of windows that came or went, and Mission Control opens or
+    // closes as the world says, taking the time it takes. Effects still pending act on it.
+    void adopt(World other);
+    // The world with the clock's time, as a file holds it.
+    World worldAsOfNow() const;
 
     World world;
     Elements elements;
@@ -76,6 +85,8 @@ public:
     Window *windowWithID(quint32 id);
     const Window *windowWithElement(qint32 pid, quint64 elementID);
     const App *appAtPath(const QString &path);
+    // After the installed apps changed.
+    void indexApps();
     bool isOnActiveSpace(const Window &window) const;
     QList<RunningApplication> runningApplications() const;
     std::optional<RunningApplication> runningApplication(qint32 pid) const;
@@ -103,6 +114,8 @@ public:
         QString title;
     };
     void openMissionControl();
+    // closeMs later; one still opening closes at once.
+    void closeMissionControl();
     bool missionControlShown() const;
     QList<Thumbnail> spaceThumbnails(int displayIndex) const;
     QList<Thumbnail> windowThumbnails(int displayIndex) const;
@@ -123,7 +136,8 @@ public:
     AXElement elementFromRemoteToken(const QByteArray &token);
 
 private:
-    void notifyWatchers(bool activeSpaceChanged, bool windowsChanged);
+    // Whether the world differs from when this was last asked; only while changes are reported.
+    bool changedSinceLastLook();
     // Windows come and go and change order; an index hit is checked against the list, and a
     // miss is trusted only while the list has the length the index was built for.
     void indexWindows();
@@ -136,7 +150,6 @@ private:
     void openDocument(const App &app, const QUrl &url);
     // EngineInput.cpp
     void stepSpace(bool right);
-    void closeMissionControlLater();
     void missionControlMouse(MouseEventType type, QPointF point);
 
     mutable std::recursive_mutex m_mutex;
@@ -147,11 +160,14 @@ private:
     int m_sessionDepth = 0;
     bool m_activeSpaceChanged = false;
     bool m_windowsChanged = false;
+    std::function<void()> m_onWorldChanged;
+    // The world as the last look saw it.
+    World m_lookedAt;
     std::optional<qint32> m_frontmostOverride;
     QHash<quint32, qsizetype> m_windowAt;
     QHash<std::pair<qint32, quint64>, qsizetype> m_windowWithElement;
     qsizetype m_indexedWindows = -1;
-    // Installed apps by their cleaned location; the apps never change while the Mac runs.
+    // Installed apps by their cleaned location.
     QHash<QString, qsizetype> m_appAtPath;
     // Apps being launched: bundle id -> what to do once they run.
     QHash<QString, QList<std::function<void(qint32)>>> m_launching;

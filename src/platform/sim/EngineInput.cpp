@@ -78,7 +78,7 @@ void Engine::keyEvent(quint16 keyCode, bool keyDown, quint64 flags)
         return;
     if (missionControlShown()) {
         if (keyCode == escapeKey)
-            closeMissionControlLater();
+            closeMissionControl();
         return;
     }
     for (const bool right : {false, true})

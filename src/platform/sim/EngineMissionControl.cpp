@@ -32,6 +32,7 @@ void Engine::openMissionControl()
     if (!world.dockRunning || m_missionControl != MissionControlState::closed)
         return;
     m_missionControl = MissionControlState::opening;
+    world.missionControlShown = true;
     after(world.missionControl.openMs, [this] {
         if (m_missionControl == MissionControlState::opening && world.dockRunning)
             m_missionControl = MissionControlState::open;
@@ -44,11 +45,17 @@ bool Engine::missionControlShown() const
                                  m_missionControl == MissionControlState::closing);
 }
 
-void Engine::closeMissionControlLater()
+void Engine::closeMissionControl()
 {
+    if (m_missionControl == MissionControlState::opening) {
+        m_missionControl = MissionControlState::closed;
+        world.missionControlShown = false;
+        return;
+    }
     if (m_missionControl != MissionControlState::open)
         return;
     m_missionControl = MissionControlState::closing;
+    world.missionControlShown = false;
     m_thumbnailDrag.reset();
     after(world.missionControl.closeMs, [this] {
         if (m_missionControl == MissionControlState::closing)
@@ -162,14 +169,14 @@ int Engine::pressInMissionControl(const ElementKey &key)
         return AXCode::success;
     case ElementKind::mcSpaceThumb:
         setCurrentSpace(displayIndex, key.b);
-        closeMissionControlLater();
+        closeMissionControl();
         return AXCode::success;
     case ElementKind::mcWindowThumb:
         if (const Window *window = windowWithID(quint32(key.b))) {
             makeFrontmost(windowPid(*window));
             bringToFront(window->id);
         }
-        closeMissionControlLater();
+        closeMissionControl();
         return AXCode::success;
     default:
         return AXCode::actionUnsupported;

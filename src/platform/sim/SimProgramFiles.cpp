@@ -34,6 +34,7 @@ QString SimProgramFiles::moveToTrash(const QString &path)
     Session session(m_engine, nullptr);
     m_engine.journal(QStringLiteral("trash %1").arg(path));
     m_engine.world.apps.removeIf([&](const App &app) { return app.path == path; });
+    m_engine.indexApps();
     return {};
 }
 

@@ -3,7 +3,9 @@
 #include "core/Paths.h"
 #include "core/RealClock.h"
 #include "core/VirtualClock.h"
+#include "platform/sim/AtomicWrite.h"
 #include "platform/sim/Engine.h"
+#include "platform/sim/LiveWorldFile.h"
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimPreferences.h"
 #include "platform/sim/SimProcesses.h"
@@ -17,9 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using sim::Engine;
+using sim::writeAtomically;
 
 struct SimulatedMac::Parts {
     explicit Parts(sim::World world, std::unique_ptr<Clock> clock, VirtualClock *virtualClock)
@@ -44,19 +46,9 @@ struct SimulatedMac::Parts {
     sim::SimProgramFiles programFiles{engine};
     // The file finishRun() writes back to; empty for a world given as text.
     QString path;
+    // Once the world is live.
+    std::unique_ptr<sim::LiveWorldFile> live;
 };
-
-namespace {
-
-QString writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
-}
-
-} // namespace
 
 SimulatedMac::SimulatedMac(std::unique_ptr<Parts> parts)
     : m(std::move(parts))
@@ -133,11 +125,20 @@ Screens &SimulatedMac::screens() { return m->screens; }
 ProgramInstaller &SimulatedMac::programInstaller() { return m->programInstaller; }
 ProgramFiles &SimulatedMac::programFiles() { return m->programFiles; }
 
+void SimulatedMac::goLive()
+{
+    if (!m->path.isEmpty() && !m->live)
+        m->live = std::make_unique<sim::LiveWorldFile>(m->engine, m->path, m->loaded);
+}
+
 QString SimulatedMac::finishRun()
 {
-    if (m->path.isEmpty() || !changedSinceLoading())
+    if (m->path.isEmpty())
         return {};
-    if (QString error = writeAtomically(m->path, worldJson()); !error.isEmpty())
+    const QString error = m->live               ? m->live->writeBack()
+                          : changedSinceLoading() ? writeAtomically(m->path, worldJson())
+                                                  : QString();
+    if (!error.isEmpty())
         return QStringLiteral("cannot write the world to %1: %2").arg(m->path, error);
     return {};
 }
@@ -151,13 +152,7 @@ bool SimulatedMac::changedSinceLoading() const
 
 QByteArray SimulatedMac::worldJson() const
 {
-    sim::World world;
-    {
-        Engine::Session session(m->engine, nullptr);
-        world = m->engine.world;
-        world.now = m->engine.clock().now();
-    }
-    return sim::writeWorld(world);
+    return sim::writeWorld(m->engine.worldAsOfNow());
 }
 
 QStringList SimulatedMac::journal() const

@@ -52,7 +52,12 @@ public:
     Screens &screens() override;
     ProgramInstaller &programInstaller() override;
     ProgramFiles &programFiles() override;
-    // Writes the world back to its file, atomically.
+    // Makes a world read from a file live, for as long as the Mac runs (on the main thread, in
+    // real time): a moment after each change the Mac makes, the world is written back to the
+    // file, atomically; and what another process writes to the file becomes the Mac's world,
+    // as if it had happened here. Does nothing for a world given as text.
+    void goLive();
+    // Writes the world back to its file, atomically, when it changed.
     QString finishRun() override;
 
     // The current world, as a world file holds it.

@@ -146,6 +146,9 @@ struct World {
     // Domain -> key -> value.
     QVariantMap preferences;
     MissionControlSettings missionControl;
+    // Mission Control is open or on its way: from the moment it is opened until it is told to
+    // close. The Dock's tree follows it by openMs and closeMs.
+    bool missionControlShown = false;
     QList<CommandRule> commands;
     bool shellMissing = false;
     Program program;

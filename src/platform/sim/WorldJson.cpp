@@ -271,6 +271,7 @@ void WorldParser::readRest(const QJsonObject &root)
                  w.missionControl.collapsedBar);
     r.flag(mc, QStringLiteral("addButton"), kMissionControl, w.missionControl.addButton);
     r.flag(mc, QStringLiteral("dragMoves"), kMissionControl, w.missionControl.dragMoves);
+    r.flag(mc, QStringLiteral("shown"), kMissionControl, w.missionControlShown);
 
     const QJsonArray commands = r.list(root, kCommands, {});
     for (qsizetype i = 0; i < commands.size() && r.ok(); ++i) {
@@ -460,7 +461,8 @@ QByteArray writeWorld(const World &world)
                      {QStringLiteral("bar"), mc.collapsedBar ? QStringLiteral("collapsed")
                                                              : QStringLiteral("expanded")},
                      {QStringLiteral("addButton"), mc.addButton},
-                     {QStringLiteral("dragMoves"), mc.dragMoves}}},
+                     {QStringLiteral("dragMoves"), mc.dragMoves},
+                     {QStringLiteral("shown"), world.missionControlShown}}},
         {kCommands, commandsJson(world.commands)},
         {kShellMissing, world.shellMissing},
         {kProgram, programJson(world.program)},
