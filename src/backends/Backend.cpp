@@ -25,6 +25,9 @@ Backend simulatedMac(BackendUse use)
         worldPath, use == BackendUse::app ? SimClockMode::real : SimClockMode::asWorldSays);
     if (!opening.mac)
         return failure(QStringLiteral("tovali: cannot load world %1: %2").arg(worldPath, opening.error));
+    // The app shares the world with other programs for as long as it runs.
+    if (use == BackendUse::app)
+        opening.mac->goLive();
     Backend backend;
     backend.mac = opening.mac.get();
     // Element ids a scan learned serve the next run's first scan; they are checked at use.

@@ -59,5 +59,11 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     const QuitOnSignals quitOnSignals;
 
     delegate.applicationDidFinishLaunching(arguments);
-    return app.exec();
+    const int status = app.exec();
+    // A simulated system keeps what the app did for the next run.
+    if (const QString failure = platform.finishRun(); !failure.isEmpty()) {
+        Console::printError(QStringLiteral("tovali: ") + failure);
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }
