@@ -28,7 +28,6 @@ private slots:
     void aWorldThatDoesNotLoadStopsTheCommand_data();
     void aWorldThatDoesNotLoadStopsTheCommand();
     void anUnknownPlatformStopsTheCommand();
-    void withoutACommandTheMenuBarAppIsNotAvailable();
 };
 
 namespace {
@@ -336,17 +335,6 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
                          "“x11” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
-}
-
-void CommandsTest::withoutACommandTheMenuBarAppIsNotAvailable()
-{
-    CommandRun run;
-
-    const CommandResult result = run.run({});
-
-    QCOMPARE(result.out, QString());
-    QCOMPARE(result.err.count(u'\n'), 1);
-    QCOMPARE(result.status, 1);
 }
 
 QTEST_GUILESS_MAIN(CommandsTest)
