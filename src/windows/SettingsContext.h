@@ -22,6 +22,6 @@ struct SettingsContext {
     SettingsNavigation &navigation;
     // "Edit Layout…": opens the layout editor the application's way. Empty when the process
     // is not the menu-bar app: the button then does nothing.
-    std::function<void()> openEditor;
+    std::function<void()> openEditor = {};
     AppLinks links = {};
 };

@@ -13,9 +13,9 @@ struct WelcomeContext {
     // Shown as the checklist; Capture waits for Accessibility.
     SetupChecks &checks;
     // "Capture Open Windows…": the application's capture command.
-    std::function<void()> onCapture;
+    std::function<void()> onCapture = {};
     // "Edit Layout…": opens the layout editor.
-    std::function<void()> onEditLayout;
+    std::function<void()> onEditLayout = {};
     // "Done": anything more the application does once the welcome is over.
-    std::function<void()> onDone;
+    std::function<void()> onDone = {};
 };

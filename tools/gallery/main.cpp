@@ -97,7 +97,7 @@ QWidget *showOverlay(Gallery &gallery)
 QWidget *showEditor(Gallery &gallery)
 {
     auto &window = gallery.keep(
-        std::make_unique<EditorWindow>(EditorContext{gallery.mac, gallery.desktops, gallery.store, gallery.restorer}));
+        std::make_unique<EditorWindow>(EditorContext{gallery.mac, gallery.desktops, gallery.store, gallery.restorer, {}, nullptr}));
     window.show();
     auto *list = window.findChild<QListView *>(QStringLiteral("desktopList"));
     list->setCurrentIndex(list->model()->index(3, 0));
