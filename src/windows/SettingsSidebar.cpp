@@ -76,8 +76,8 @@ SettingsSidebar::SettingsSidebar(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSpacing(1);
-    // The window's colour shows through, as a source list does.
-    viewport()->setAutoFillBackground(false);
+    // The window's colour, apart from the pane beside it, as a source list is.
+    viewport()->setBackgroundRole(QPalette::Window);
     const QColor secondary = Look::secondaryColor(palette());
     const QColor selected = palette().color(QPalette::HighlightedText);
     for (SettingsPane pane : settingsPanes) {

@@ -42,13 +42,14 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
 
     m_title->setObjectName(QStringLiteral("paneTitle"));
     m_title->setFont(Look::headingFont(font()));
-    m_title->setContentsMargins(margin, 16, margin, 12);
 
     // One column, at most so wide, centred at the top of whatever room the window gives.
     auto *column = new QWidget;
     column->setMaximumWidth(columnWidth);
     auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(margin, 4, margin, margin);
+    columnLayout->setContentsMargins(margin, margin - 6, margin, margin);
+    columnLayout->setSpacing(14);
+    columnLayout->addWidget(m_title);
     for (const auto &[pane, widget] : m_panes) {
         widget->hide();
         columnLayout->addWidget(widget);
@@ -67,22 +68,14 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    auto *detail = new QWidget;
-    detail->setAutoFillBackground(true);
-    detail->setBackgroundRole(QPalette::Base);
-    page->setBackgroundRole(QPalette::Base);
-    auto *detailLayout = new QVBoxLayout(detail);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(0);
-    detailLayout->addWidget(m_title);
-    detailLayout->addWidget(scroll, 1);
+    scroll->viewport()->setBackgroundRole(QPalette::Base);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_sidebar);
     layout->addWidget(Look::makeDivider(Qt::Vertical));
-    layout->addWidget(detail, 1);
+    layout->addWidget(scroll, 1);
 
     connect(m_sidebar, &SettingsSidebar::paneChosen, &m_context.navigation, &SettingsNavigation::setPane);
     connect(&m_context.navigation, &SettingsNavigation::paneChanged, this, &SettingsWindow::showPane);

@@ -17,6 +17,7 @@ QToolButton *stepButton(Symbol symbol, const QString &objectName, const QString 
     button->setAccessibleName(accessibleName);
     button->setIcon(symbolIcon(symbol, button->palette().color(QPalette::ButtonText)));
     button->setIconSize(QSize(12, 12));
+    button->setMinimumSize(26, 22);
     button->setAutoRepeat(true);
     return button;
 }
