@@ -138,6 +138,6 @@ AboutPane::AboutPane(Platform &platform, const AppLinks &links, QWidget *parent)
 
 void AboutPane::open(const QUrl &url)
 {
-    // A failed opening is not reported: the system shows what it could not open.
+    // Handed to the system; an address it cannot open is not reported here.
     m_platform.workspace().openURL(url, {.activates = true});
 }

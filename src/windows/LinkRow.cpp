@@ -23,6 +23,8 @@ LinkRow::LinkRow(const QString &title, const QString &subtitle, const QUrl &url,
     setToolTip(url.toString());
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Reached with Tab and shown as under the pointer; a click leaves no mark behind.
+    setFocusPolicy(Qt::TabFocus);
 
     auto *titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("linkTitle"));
@@ -50,7 +52,7 @@ LinkRow::LinkRow(const QString &title, const QString &subtitle, const QUrl &url,
 void LinkRow::paintEvent(QPaintEvent *)
 {
     // The labels draw the row; the row itself only answers the pointer.
-    if (!underMouse() && !isDown())
+    if (!underMouse() && !isDown() && !hasFocus())
         return;
     QColor shade = palette().color(QPalette::WindowText);
     shade.setAlphaF(isDown() ? 0.1f : 0.05f);

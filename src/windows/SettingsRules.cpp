@@ -28,8 +28,10 @@ QString inNamedUnits(qint64 count, const char *unit, bool past)
 
 QString windowTimeoutText(double seconds)
 {
-    // 'f' with no decimals: any size of number, never an overflow.
-    return QStringLiteral("Wait up to %1 seconds for slow apps").arg(std::trunc(seconds) + 0.0, 0, 'f', 0);
+    // Whole seconds, towards zero, and never "-0"; 'f' with no decimals prints any size of
+    // number without an overflow.
+    const double whole = std::trunc(seconds);
+    return QStringLiteral("Wait up to %1 seconds for slow apps").arg(whole == 0 ? 0.0 : whole, 0, 'f', 0);
 }
 
 QString relativeDate(const QDateTime &date, const QDateTime &now)

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QWindow>
 
 namespace {
 
@@ -61,7 +62,9 @@ private slots:
         QCOMPARE(welcome.window.windowTitle(), "Welcome to Tovali");
         QCOMPARE(welcome.window.size(), QSize(600, 680));
 
-        welcome.window.close();
+        // As the close box does: the window system asks the window to close.
+        welcome.window.windowHandle()->close();
+        QVERIFY(!welcome.window.isVisible());
         runFor(*welcome.mac, 400);
         QVERIFY(welcome.savedSettings().completedSetup);
         // Nothing else of the settings changes.
