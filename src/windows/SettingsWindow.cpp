@@ -47,7 +47,7 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     auto *column = new QWidget;
     column->setMaximumWidth(columnWidth);
     auto *columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(margin, margin - 6, margin, margin);
+    columnLayout->setContentsMargins(margin, margin, margin, margin);
     columnLayout->setSpacing(14);
     columnLayout->addWidget(m_title);
     for (const auto &[pane, widget] : m_panes) {
@@ -67,7 +67,6 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
     scroll->viewport()->setBackgroundRole(QPalette::Base);
 
     auto *layout = new QHBoxLayout(this);
