@@ -38,6 +38,8 @@ public:
     bool automaticallyDownloadsUpdates() const;
     void setAutomaticallyDownloadsUpdates(bool on);
     std::optional<QDateTime> lastUpdateCheckDate() const;
+    // Where updates come from.
+    QUrl feedURL() const { return m_controller.feedURL(); }
 
     SoftwareUpdater &controller() { return m_controller; }
 

@@ -32,6 +32,8 @@ public:
     ~SoftwareUpdater() override;
 
     QString runningVersion() const { return m_runningVersion; }
+    // Where updates are looked for.
+    QUrl feedURL() const { return m_settings.feedURL(); }
     // False before start and while a check or an install is under way.
     bool canCheckForUpdates() const { return m_started && !m_busy; }
     const UpdateState &state() const { return m_state; }

@@ -27,9 +27,9 @@ EditorWindow::EditorWindow(EditorContext context, QWidget *parent)
     if (m_ownChoosers)
         m_context.choosers = m_ownChoosers.get();
     setObjectName(key);
-    setWindowTitle(QStringLiteral("Tovali Layout"));
-    setMinimumSize(760, 460);
-    resize(860, 560);
+    setWindowTitle(title);
+    setMinimumSize(minimumContentSize);
+    resize(contentSize);
 
     m_sidebar->setMinimumWidth(200);
     m_content->addWidget(m_pickDesktop);

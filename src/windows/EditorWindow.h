@@ -2,6 +2,7 @@
 
 #include "windows/EditorContext.h"
 
+#include <QSize>
 #include <QUuid>
 #include <QWidget>
 
@@ -19,6 +20,9 @@ class EditorWindow : public QWidget {
 public:
     // The application keeps the window, and its frame, under this key.
     static inline const QString key = QStringLiteral("editor");
+    static inline const QString title = QStringLiteral("Tovali Layout");
+    static constexpr QSize contentSize{860, 560};
+    static constexpr QSize minimumContentSize{760, 460};
 
     explicit EditorWindow(EditorContext context, QWidget *parent = nullptr);
     ~EditorWindow() override;

@@ -19,6 +19,11 @@ QColor destructiveColor()
     return QColor(0xd7, 0x3a, 0x31);
 }
 
+QColor accentColor(const QPalette &palette)
+{
+    return palette.color(QPalette::Highlight);
+}
+
 void setTextColor(QWidget *widget, const QColor &color)
 {
     // Which of the two roles a widget draws with follows the background it sits on.
@@ -37,7 +42,13 @@ namespace {
 
 class Hairline : public QWidget {
 public:
-    Hairline() { setFixedHeight(1); }
+    explicit Hairline(Qt::Orientation orientation)
+    {
+        if (orientation == Qt::Horizontal)
+            setFixedHeight(1);
+        else
+            setFixedWidth(1);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -61,14 +72,40 @@ QFont scaled(const QFont &body, qreal factor)
 
 } // namespace
 
-QWidget *makeDivider()
+QWidget *makeDivider(Qt::Orientation orientation)
 {
-    return new Hairline;
+    return new Hairline(orientation);
 }
 
 QFont captionFont(const QFont &body)
 {
     return scaled(body, 0.85);
+}
+
+QFont calloutFont(const QFont &body)
+{
+    return scaled(body, 12.0 / 13.0);
+}
+
+QFont headlineFont(const QFont &body)
+{
+    QFont font = body;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont subtitleFont(const QFont &body)
+{
+    QFont font = scaled(body, 15.0 / 13.0);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont largeTitleFont(const QFont &body)
+{
+    QFont font = scaled(body, 24.0 / 13.0);
+    font.setWeight(QFont::Bold);
+    return font;
 }
 
 QFont titleFont(const QFont &body)

@@ -14,15 +14,25 @@ namespace Look {
 QColor secondaryColor(const QPalette &palette);
 // Red for actions that delete.
 QColor destructiveColor();
+// The user's highlight colour, for news worth a glance (an update that is waiting).
+QColor accentColor(const QPalette &palette);
 // Draws the widget's text in this colour, on any background.
 void setTextColor(QWidget *widget, const QColor &color);
 // Shows the widget's text in the secondary colour.
 void makeSecondary(QWidget *widget);
-// A hairline across a column, between its parts.
-QWidget *makeDivider();
+// A hairline across a column, between its parts; vertical between columns.
+QWidget *makeDivider(Qt::Orientation orientation = Qt::Horizontal);
 
 // Small text under or beside a main text.
 QFont captionFont(const QFont &body);
+// Notes and details a little smaller than the body.
+QFont calloutFont(const QFont &body);
+// The body's size, heavier: the title of a row or a box.
+QFont headlineFont(const QFont &body);
+// A heading between the parts of a page.
+QFont subtitleFont(const QFont &body);
+// The largest heading: a window's own name at its top.
+QFont largeTitleFont(const QFont &body);
 // A large heading, such as a desktop's name.
 QFont titleFont(const QFont &body);
 // The title of an empty pane.

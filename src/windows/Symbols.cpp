@@ -29,6 +29,24 @@ SymbolNames names(Symbol symbol)
         return {"utilities-terminal", "terminal"};
     case Symbol::rectangleStack:
         return {"", "rectangle-stack"};
+    case Symbol::gearshape:
+        return {"preferences-system", "gearshape"};
+    case Symbol::checklist:
+        return {"", "checklist"};
+    case Symbol::arrowDownCircle:
+        return {"", "arrow-down-circle"};
+    case Symbol::arrowDownCircleFill:
+        return {"", "arrow-down-circle-fill"};
+    case Symbol::infoCircle:
+        return {"help-about", "info-circle"};
+    case Symbol::arrowUpRight:
+        return {"", "arrow-up-right"};
+    case Symbol::oneCircle:
+        return {"", "1-circle"};
+    case Symbol::twoCircle:
+        return {"", "2-circle"};
+    case Symbol::threeCircle:
+        return {"", "3-circle"};
     case Symbol::squareDashed:
         break;
     }
@@ -39,10 +57,11 @@ SymbolNames names(Symbol symbol)
 // text beside it.
 class TintedDrawing : public QIconEngine {
 public:
-    TintedDrawing(QString file, QColor color, QColor hover)
+    TintedDrawing(QString file, QColor color, QColor hover, QColor selected)
         : m_file(std::move(file))
         , m_color(std::move(color))
         , m_hover(std::move(hover))
+        , m_selected(std::move(selected))
     {
     }
 
@@ -71,13 +90,15 @@ public:
         return pixmap;
     }
 
-    QIconEngine *clone() const override { return new TintedDrawing(m_file, m_color, m_hover); }
+    QIconEngine *clone() const override { return new TintedDrawing(m_file, m_color, m_hover, m_selected); }
 
 private:
     QColor colorFor(QIcon::Mode mode) const
     {
         if (mode == QIcon::Active && m_hover.isValid())
             return m_hover;
+        if (mode == QIcon::Selected && m_selected.isValid())
+            return m_selected;
         QColor color = m_color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.35);
@@ -87,6 +108,7 @@ private:
     QString m_file;
     QColor m_color;
     QColor m_hover;
+    QColor m_selected;
 };
 
 } // namespace
@@ -102,7 +124,7 @@ static void loadDrawings()
     Q_UNUSED(loaded);
 }
 
-QIcon symbolIcon(Symbol symbol, const QColor &color, const QColor &hover)
+QIcon symbolIcon(Symbol symbol, const QColor &color, const QColor &hover, const QColor &selected)
 {
     loadDrawings();
     const SymbolNames name = names(symbol);
@@ -110,5 +132,11 @@ QIcon symbolIcon(Symbol symbol, const QColor &color, const QColor &hover)
     if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
         return QIcon::fromTheme(theme);
     return QIcon(new TintedDrawing(QStringLiteral(":/windows/icons/%1.svg").arg(QLatin1String(name.file)),
-                                   color, hover));
+                                   color, hover, selected));
+}
+
+QIcon programIcon()
+{
+    loadDrawings();
+    return QIcon::fromTheme(QStringLiteral("tovali"), QIcon(QStringLiteral(":/windows/icons/tovali.svg")));
 }
