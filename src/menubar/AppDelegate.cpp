@@ -12,6 +12,8 @@
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
 #include "windows/EditorWindow.h"
+#include "windows/SettingsWindow.h"
+#include "windows/WelcomeWindow.h"
 
 #include <QPointer>
 
@@ -146,12 +148,7 @@ void AppDelegate::captureAll()
     if (choice != 0 && choice != 1)
         return;
     m_services.store.applyCapture(captureWindows(m_services.platform, m_services.desktops), choice == 0);
-    showEditor();
-}
-
-void AppDelegate::openEditor()
-{
-    showEditor();
+    openEditor();
 }
 
 void AppDelegate::checkForUpdates()
@@ -327,10 +324,10 @@ QCoro::Task<> AppDelegate::restoreAfterLaunch()
     co_await runRestore(std::nullopt);
 }
 
-void AppDelegate::showEditor()
+void AppDelegate::openEditor()
 {
     m_services.store.ensureLayoutDesktops(m_services.desktops.desktopCount());
-    m_windows.show({EditorWindow::key, QStringLiteral("Tovali Layout"), QSize(860, 560), true, [this] {
+    m_windows.show({EditorWindow::key, EditorWindow::title, EditorWindow::contentSize, true, [this] {
                         return new EditorWindow({m_services.platform, m_services.desktops, m_services.store,
                                                  m_services.restorer,
                                                  [this](qint64 number) { runRestore(number); }});
@@ -348,13 +345,48 @@ std::optional<qint64> AppDelegate::currentDesktop() const
     return m_services.desktops.currentDesktopNumber();
 }
 
-// Settings and welcome windows: joined when they land.
-void AppDelegate::openSettings() {}
-void AppDelegate::openSetup() {}
-void AppDelegate::openAbout() {}
-void AppDelegate::showWelcome() {}
+void AppDelegate::openSettings()
+{
+    m_windows.show({SettingsWindow::key, SettingsWindow::title, SettingsWindow::contentSize, true, [this] {
+                        return new SettingsWindow({m_services.platform, m_services.store, m_setupChecks,
+                                                   m_services.updater, m_settingsNavigation,
+                                                   [this] { openEditor(); }});
+                    }});
+}
+
+void AppDelegate::openSetup()
+{
+    m_settingsNavigation.setPane(SettingsPane::setup);
+    openSettings();
+}
+
+void AppDelegate::openAbout()
+{
+    m_settingsNavigation.setPane(SettingsPane::about);
+    openSettings();
+}
+
+void AppDelegate::showWelcome()
+{
+    // The window records that setup was seen and closes itself before it calls any of these.
+    m_windows.show({WelcomeWindow::key, WelcomeWindow::title, WelcomeWindow::contentSize, false, [this] {
+                        return new WelcomeWindow({m_services.store, m_setupChecks, [this] { captureAll(); },
+                                                  [this] { openEditor(); }, {}});
+                    }});
+}
+
 void AppDelegate::showRequested(const QString &window)
 {
-    if (window == u"layout")
-        showEditor();
+    if (window == u"welcome") {
+        showWelcome();
+        return;
+    }
+    if (window == u"layout") {
+        openEditor();
+        return;
+    }
+    // A name that is no pane opens the settings where they were.
+    if (const auto pane = settingsPaneNamed(window))
+        m_settingsNavigation.setPane(*pane);
+    openSettings();
 }

@@ -6,6 +6,7 @@
 #include "menubar/AppWindows.h"
 #include "menubar/StatusLook.h"
 #include "menubar/StatusMenu.h"
+#include "windows/SettingsNavigation.h"
 
 #include <QCoro/QCoroTask>
 #include <QMenu>
@@ -84,11 +85,11 @@ public:
     QMenu &menu() { return m_menu; }
     SetupChecks &setupChecks() { return m_setupChecks; }
     AppWindows &windows() { return m_windows; }
+    SettingsNavigation &settingsNavigation() { return m_settingsNavigation; }
 
 private:
     void progress(const std::optional<QString> &text);
     void perform(const MenuEntry &entry);
-    void showEditor();
     void showWelcome();
     QCoro::Task<> restoreAfterLaunch();
     // The window a "--show" argument names.
@@ -101,6 +102,7 @@ private:
     SetupChecks m_setupChecks;
     DesktopNamePublisher m_names;
     AppWindows m_windows;
+    SettingsNavigation m_settingsNavigation;
     QMenu m_menu;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<MissionControlOverlay> m_overlay;

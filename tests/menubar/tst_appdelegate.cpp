@@ -9,6 +9,9 @@
 #include "support/RecordingShell.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"
+#include "windows/EditorWindow.h"
+#include "windows/SettingsWindow.h"
+#include "windows/WelcomeWindow.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,6 +24,8 @@ private slots:
     void initTestCase();
 
     void launchGivesEveryDesktopAnEntry();
+    void launchOpensWhatItIsAskedFor_data();
+    void launchOpensWhatItIsAskedFor();
     void menuListsSystemAndLayoutDesktops();
     void switchesInQuickSuccessionShowOneHUD();
     void noHUDWhileRestoringOrWhenTurnedOff();
@@ -113,6 +118,63 @@ void AppDelegateTest::launchGivesEveryDesktopAnEntry()
     QCOMPARE(x.store.desktops().size(), 3);
     QCOMPARE(x.store.desktopName(3), "Desktop 3");
     QCOMPARE(x.delegate.statusItemLook(), (StatusLook{"rectangle.stack", " Home"}));
+}
+
+void AppDelegateTest::launchOpensWhatItIsAskedFor_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("completedSetup");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<bool>("restores");
+    const QString none;
+    QTest::newRow("nothing asked") << QStringList{"tovali"} << true << none << none << true;
+    QTest::newRow("first run") << QStringList{"tovali"} << false << WelcomeWindow::key << none << false;
+    QTest::newRow("welcome") << QStringList{"tovali", "--show", "welcome"} << true << WelcomeWindow::key << none
+                             << false;
+    QTest::newRow("layout") << QStringList{"tovali", "--show", "layout"} << false << EditorWindow::key << none
+                            << false;
+    QTest::newRow("a pane") << QStringList{"tovali", "--show", "updates"} << true << SettingsWindow::key
+                            << "Updates" << false;
+    QTest::newRow("a pane in capitals") << QStringList{"tovali", "--show", "SETUP"} << true << SettingsWindow::key
+                                        << "Setup" << false;
+    QTest::newRow("nonsense") << QStringList{"tovali", "--show", "nonsense"} << true << SettingsWindow::key
+                              << "General" << false;
+    QTest::newRow("--show last") << QStringList{"tovali", "--show"} << true << none << none << true;
+}
+
+void AppDelegateTest::launchOpensWhatItIsAskedFor()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, completedSetup);
+    QFETCH(QString, window);
+    QFETCH(QString, pane);
+    QFETCH(bool, restores);
+    App x;
+    AppSettings settings = x.store.settings();
+    settings.completedSetup = completedSetup;
+    settings.restoreOnLaunch = true;
+    x.store.setSettings(settings);
+    bool restored = false;
+    connect(&x.restorer, &Restorer::isRunningChanged, [&] { restored = true; });
+
+    x.delegate.applicationDidFinishLaunching(arguments);
+    x.runTo(AppDelegate::restoreOnLaunchDelayMs + 1000);
+
+    QStringList shown;
+    for (const QString &key : {WelcomeWindow::key, EditorWindow::key, SettingsWindow::key})
+        if (x.delegate.windows().window(key) && x.delegate.windows().window(key)->isVisible())
+            shown.append(key);
+    QCOMPARE(shown, window.isEmpty() ? QStringList() : QStringList{window});
+    if (!pane.isEmpty())
+        QCOMPARE(settingsPaneTitle(x.delegate.settingsNavigation().pane().value()), pane);
+    QCOMPARE(restored, restores);
+
+    // However the welcome goes away, it is not offered again.
+    if (window == WelcomeWindow::key) {
+        x.delegate.windows().window(window)->close();
+        QVERIFY(x.store.settings().completedSetup);
+    }
 }
 
 void AppDelegateTest::menuListsSystemAndLayoutDesktops()

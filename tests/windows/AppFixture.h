@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecordingShell.h"
+#include "support/RecordingShell.h"
 #include "app/SetupChecks.h"
 #include "desktops/mac/MacDesktops.h"
 #include "model/LayoutJson.h"
