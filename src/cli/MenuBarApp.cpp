@@ -12,30 +12,16 @@
 
 #include <QApplication>
 
-namespace {
-
-// The window a "--show" asks for; none without one.
-std::optional<QString> requestedWindow(const QStringList &arguments)
-{
-    const qsizetype show = arguments.indexOf(QStringLiteral("--show"));
-    if (show < 0 || show + 1 >= arguments.size())
-        return std::nullopt;
-    return arguments[show + 1];
-}
-
-} // namespace
-
 int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovali"));
     QApplication::setOrganizationName(QStringLiteral("Tovali"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tovali"));
     // Closing a window leaves the app in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance;
-    if (instance.handOver(requestedWindow(arguments)))
+    if (instance.handOver(AppDelegate::requestedWindow(arguments)))
         return 0;
     if (!instance.listen())
         Console::printError(QStringLiteral("tovali: cannot listen for later starts (%1); another start "

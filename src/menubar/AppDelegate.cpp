@@ -69,8 +69,8 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
     }
     m_services.updater.start();
 
-    if (const qsizetype show = arguments.indexOf(QStringLiteral("--show")); show >= 0 && show + 1 < arguments.size()) {
-        showRequested(arguments[show + 1]);
+    if (const auto window = requestedWindow(arguments)) {
+        showRequested(*window);
         return;
     }
     if (needsWelcome()) {
@@ -79,6 +79,14 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
     }
     if (store.settings().restoreOnLaunch)
         restoreAfterLaunch();
+}
+
+std::optional<QString> AppDelegate::requestedWindow(const QStringList &arguments)
+{
+    const qsizetype show = arguments.indexOf(QStringLiteral("--show"));
+    if (show < 0 || show + 1 >= arguments.size())
+        return std::nullopt;
+    return arguments[show + 1];
 }
 
 void AppDelegate::applicationWillTerminate()

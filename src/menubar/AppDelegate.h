@@ -56,6 +56,8 @@ public:
     // The launch sequence; arguments are the process's, for "--show".
     void applicationDidFinishLaunching(const QStringList &arguments);
     void applicationWillTerminate();
+    // The window a "--show" in arguments names; none without one, or when it is the last.
+    static std::optional<QString> requestedWindow(const QStringList &arguments);
     // A later start asked for a window (none: only to be brought forward).
     void handleRequest(const std::optional<QString> &window);
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 // Openbox with the desktops wanted and nothing that shows up on switches.
@@ -19,6 +21,27 @@ QByteArray openboxConfig(const QStringList &desktopNames)
            + QByteArray::number(desktopNames.size()) + "</number><firstdesk>1</firstdesk><names>" + names
            + "</names><popupTime>0</popupTime></desktops>\n"
              "</openbox_config>\n";
+}
+
+// Whether a system tray on the display owns its selection, as tray icons look for it.
+bool hasSystemTray(const QString &display)
+{
+    xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    bool owned = false;
+    if (!xcb_connection_has_error(connection)) {
+        const QByteArray name = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+        if (atom) {
+            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_NONE;
+            free(owner);
+            free(atom);
+        }
+    }
+    xcb_disconnect(connection);
+    return owned;
 }
 
 void stop(QProcess &process)
@@ -121,6 +144,11 @@ qint64 X11Session::startClient(const QString &program, const QStringList &argume
     const qint64 pid = client->processId();
     m_clients.push_back(std::move(client));
     return pid;
+}
+
+bool X11Session::startTrayPanel()
+{
+    return startClient(QStringLiteral("tint2")) != 0 && waitFor([this] { return hasSystemTray(m_display); });
 }
 
 QString X11Session::run(const QString &program, const QStringList &arguments) const

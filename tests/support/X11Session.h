@@ -29,6 +29,8 @@ public:
     // Starts a client (xterm, xclock) in a folder, its output discarded; returns its pid.
     qint64 startClient(const QString &program, const QStringList &arguments = {},
                        const QString &folder = {});
+    // Starts tint2, a panel with a system tray, and waits until the tray takes icons.
+    bool startTrayPanel();
     // A tool (wmctrl, xdotool) run to its end on this display: its standard output.
     QString run(const QString &program, const QStringList &arguments) const;
     void stopClient(qint64 pid);

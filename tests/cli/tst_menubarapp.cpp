@@ -1,0 +1,189 @@
+#include "support/CommandRun.h"
+#include "support/X11Session.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTest>
+
+#include <csignal>
+
+// The menu-bar app as a user starts it: the executable with no command, on a virtual X server
+// under openbox with a tray panel. It tells what it shows with TOVALI_DEBUG; these tests read
+// that, look at its windows with wmctrl, and end it as a session does, with SIGTERM.
+class MenuBarAppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void followsDesktopChangesMadeElsewhere();
+    void aSecondStartOpensItsWindowInTheFirst();
+    void closingTheWelcomeRecordsThatSetupWasSeen();
+    void onLinuxDesktopsTheNamesReachThePagerAndEverySwitchShowsOne();
+};
+
+namespace {
+
+const QByteArray threeDesktops = R"({
+  "displays": [{"id": "Main", "frame": [0, 0, 1440, 900],
+                "spaces": [{"id": 1}, {"id": 2}, {"id": 3}], "current": 1}]
+})";
+
+QByteArray layout(bool completedSetup)
+{
+    return QByteArray(R"({"desktops": [{"name": "Mail", "items": []}, {"name": "Code", "items": []}],
+                          "settings": {"completedSetup": )")
+           + (completedSetup ? "true" : "false") + "}}";
+}
+
+// One running app and what it has printed so far.
+class RunningApp {
+public:
+    RunningApp(const CommandRun &run, const X11Session &session, const QStringList &arguments = {},
+               const QList<std::pair<QString, QString>> &extra = {})
+    {
+        QList<std::pair<QString, QString>> environment = {
+            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", session.display()}, {"TOVALI_DEBUG", "1"},
+            {"XDG_RUNTIME_DIR", runtimeFolder(run)}};
+        environment.append(extra);
+        m_process = run.start(arguments, environment);
+    }
+    ~RunningApp()
+    {
+        if (m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished();
+        }
+    }
+
+    // Waits until the app has printed a line containing text.
+    bool printed(const QString &text)
+    {
+        return X11Session::waitFor([&] {
+            m_process->waitForReadyRead(50);
+            m_err += QString::fromUtf8(m_process->readAllStandardError());
+            return m_err.contains(text);
+        });
+    }
+    QString output() const { return m_err; }
+    // Ends the app as the session does at logout; its exit status.
+    int terminate()
+    {
+        ::kill(pid_t(m_process->processId()), SIGTERM);
+        return finished();
+    }
+    // Waits for the end of a run that ends by itself; its exit status.
+    int finished()
+    {
+        if (!m_process->waitForFinished(15000))
+            return -1;
+        m_err += QString::fromUtf8(m_process->readAllStandardError());
+        return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+    }
+
+    // The one folder the app and its later starts share to find each other.
+    static QString runtimeFolder(const CommandRun &run)
+    {
+        const QString folder = run.home() + "/runtime";
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return folder;
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_err;
+};
+
+bool hasWindowTitled(const X11Session &session, const QString &title)
+{
+    return X11Session::waitFor([&] {
+        const QList<X11Session::Window> windows = session.windows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const X11Session::Window &window) { return window.title == title; });
+    });
+}
+
+} // namespace
+
+void MenuBarAppTest::followsDesktopChangesMadeElsewhere()
+{
+    X11Session session;
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    QVERIFY(session.startTrayPanel());
+    CommandRun run;
+    run.writeWorld(threeDesktops);
+    run.writeLayout(layout(true));
+    RunningApp app(run, session);
+    QVERIFY2(app.printed("status: rectangle.stack \" Mail\""), qPrintable(app.output()));
+
+    // Another process switches the simulated Mac: the app sees the world change.
+    QCOMPARE(run.run({"--go", "2"}).status, 0);
+
+    QVERIFY2(app.printed("status: rectangle.stack \" Code\""), qPrintable(app.output()));
+    QVERIFY(app.printed("hud: show \"Code\" \"Desktop 2\""));
+    QVERIFY(app.printed("hud: hide"));
+    QVERIFY2(!app.output().contains("no system tray"), qPrintable(app.output()));
+    QCOMPARE(app.terminate(), 0);
+    // The third desktop got its entry at launch, and the quit saved it.
+    QCOMPARE(run.layout().value("desktops").toArray().size(), 3);
+}
+
+void MenuBarAppTest::aSecondStartOpensItsWindowInTheFirst()
+{
+    X11Session session;
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    CommandRun run;
+    run.writeWorld(threeDesktops);
+    run.writeLayout(layout(true));
+    RunningApp app(run, session);
+    QVERIFY2(app.printed("status: "), qPrintable(app.output()));
+
+    RunningApp second(run, session, {"--show", "about"});
+    QCOMPARE(second.finished(), 0);
+
+    QVERIFY2(app.printed("window: settings \"Tovali Settings\""), qPrintable(app.output()));
+    QVERIFY(hasWindowTitled(session, "Tovali Settings"));
+    QCOMPARE(session.windows().size(), 1);
+    QCOMPARE(app.terminate(), 0);
+}
+
+void MenuBarAppTest::closingTheWelcomeRecordsThatSetupWasSeen()
+{
+    X11Session session;
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    CommandRun run;
+    run.writeWorld(threeDesktops);
+    run.writeLayout(layout(false));
+    RunningApp app(run, session);
+    QVERIFY(hasWindowTitled(session, "Welcome to Tovali"));
+
+    session.run("wmctrl", {"-c", "Welcome to Tovali"});
+
+    // Written by the delayed save, without waiting for the quit.
+    QVERIFY(X11Session::waitFor(
+        [&] { return run.layout().value("settings").toObject().value("completedSetup").toBool(); }));
+    QCOMPARE(app.terminate(), 0);
+}
+
+void MenuBarAppTest::onLinuxDesktopsTheNamesReachThePagerAndEverySwitchShowsOne()
+{
+    X11Session session({"one", "two", "three"});
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    CommandRun run;
+    const QString layoutPath = run.home() + "/.local/share/Tovali/layout.json";
+    CommandRun::writeFile(layoutPath, layout(true));
+    RunningApp app(run, session, {}, {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    QVERIFY2(app.printed("status: rectangle.stack \" Mail\""), qPrintable(app.output()));
+    // Named desktops carry their names; the unnamed third keeps the one it had.
+    QVERIFY(X11Session::waitFor([&] { return session.desktopNames() == QStringList{"Mail", "Code", "three"}; }));
+
+    session.run("wmctrl", {"-s", "1"});
+
+    QVERIFY2(app.printed("hud: show \"Code\" \"Desktop 2\""), qPrintable(app.output()));
+    QVERIFY(app.output().contains("status: rectangle.stack \" Code\""));
+    // No Mission Control here, so no labels over it.
+    QVERIFY(!app.output().contains("overlay"));
+    QCOMPARE(app.terminate(), 0);
+}
+
+QTEST_GUILESS_MAIN(MenuBarAppTest)
+#include "tst_menubarapp.moc"
