@@ -49,6 +49,7 @@ public:
     static constexpr qint64 cleanRestoreHUDMs = 1200;
     static constexpr qint64 problemRestoreHUDMs = 4000;
     static constexpr qint64 restoreOnLaunchDelayMs = 6000;
+    static constexpr qint64 trayGraceMs = 5000;
 
     explicit AppDelegate(AppServices services, QObject *parent = nullptr);
     ~AppDelegate() override;

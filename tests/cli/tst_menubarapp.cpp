@@ -114,6 +114,7 @@ void MenuBarAppTest::followsDesktopChangesMadeElsewhere()
     run.writeLayout(layout(true));
     RunningApp app(run, session);
     QVERIFY2(app.printed("status: rectangle.stack \" Mail\""), qPrintable(app.output()));
+    QVERIFY(X11Session::waitFor([&] { return session.showsTrayIcon("tovali"); }));
 
     // Another process switches the simulated Mac: the app sees the world change.
     QCOMPARE(run.run({"--go", "2"}).status, 0);
@@ -121,7 +122,6 @@ void MenuBarAppTest::followsDesktopChangesMadeElsewhere()
     QVERIFY2(app.printed("status: rectangle.stack \" Code\""), qPrintable(app.output()));
     QVERIFY(app.printed("hud: show \"Code\" \"Desktop 2\""));
     QVERIFY(app.printed("hud: hide"));
-    QVERIFY2(!app.output().contains("no system tray"), qPrintable(app.output()));
     QCOMPARE(app.terminate(), 0);
     // The third desktop got its entry at launch, and the quit saved it.
     QCOMPARE(run.layout().value("desktops").toArray().size(), 3);

@@ -24,21 +24,61 @@ QByteArray openboxConfig(const QStringList &desktopNames)
 }
 
 // Whether a system tray on the display owns its selection, as tray icons look for it.
+xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    QByteArray value;
+    if (reply)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
+// A window of the instance, shown, that speaks XEmbed: a tray icon that a tray took in.
+bool holdsTrayIcon(xcb_connection_t *connection, xcb_window_t window, const QByteArray &instance,
+                   xcb_atom_t xembedInfo)
+{
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(attributes);
+    if (!viewable)
+        return false;
+    if (property(connection, window, XCB_ATOM_WM_CLASS).startsWith(instance + '\0')
+        && !property(connection, window, xembedInfo).isEmpty())
+        return true;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    bool found = false;
+    if (tree) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
+            found = holdsTrayIcon(connection, children[i], instance, xembedInfo);
+    }
+    free(tree);
+    return found;
+}
+
+// Whether a system tray on the display owns its selection, as tray icons look for it.
 bool hasSystemTray(const QString &display)
 {
     xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
     bool owned = false;
     if (!xcb_connection_has_error(connection)) {
-        const QByteArray name = "_NET_SYSTEM_TRAY_S0";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, quint16(name.size()), name.constData()), nullptr);
-        if (atom) {
-            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            owned = owner && owner->owner != XCB_NONE;
-            free(owner);
-            free(atom);
-        }
+        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, atom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+        owned = owner && owner->owner != XCB_NONE;
+        free(owner);
     }
     xcb_disconnect(connection);
     return owned;
@@ -149,6 +189,18 @@ qint64 X11Session::startClient(const QString &program, const QStringList &argume
 bool X11Session::startTrayPanel()
 {
     return startClient(QStringLiteral("tint2")) != 0 && waitFor([this] { return hasSystemTray(m_display); });
+}
+
+bool X11Session::showsTrayIcon(const QString &instance) const
+{
+    xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    bool found = false;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        found = holdsTrayIcon(connection, root, instance.toLocal8Bit(), atom(connection, "_XEMBED_INFO"));
+    }
+    xcb_disconnect(connection);
+    return found;
 }
 
 QString X11Session::run(const QString &program, const QStringList &arguments) const

@@ -31,6 +31,9 @@ public:
                        const QString &folder = {});
     // Starts tint2, a panel with a system tray, and waits until the tray takes icons.
     bool startTrayPanel();
+    // Whether a tray icon of the program whose WM_CLASS instance is given is on show in the
+    // tray.
+    bool showsTrayIcon(const QString &instance) const;
     // A tool (wmctrl, xdotool) run to its end on this display: its standard output.
     QString run(const QString &program, const QStringList &arguments) const;
     void stopClient(qint64 pid);
