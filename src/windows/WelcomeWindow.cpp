@@ -127,6 +127,7 @@ WelcomeWindow::WelcomeWindow(WelcomeContext context, QWidget *parent)
     m_done->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 16, 16, 16);
+    buttons->setSpacing(8);
     buttons->addWidget(editLayout);
     buttons->addStretch();
     buttons->addWidget(m_capture);
