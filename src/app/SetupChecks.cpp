@@ -38,6 +38,7 @@ SetupState SetupChecks::read() const
         .desktopShortcuts = m_desktops.desktopShortcutsAvailable(),
         .openAtLogin = m_platform.loginItem().isEnabled(),
         .inApplications = isInApplications(m_platform.programFiles().location()),
+        .desktopConditions = m_desktops.hasDesktopConditions(),
     };
 }
 

@@ -27,6 +27,8 @@ QList<SetupStep> setupSteps(const SetupState &state)
                     : QStringLiteral("Start Tovali automatically so your names and layout are there after a restart."),
             QStringLiteral("Turn On"), SetupAction::turnOnOpenAtLogin},
     };
+    if (!state.desktopConditions)
+        steps.remove(1, 3);
     if (state.inApplications)
         steps.removeFirst();
     return steps;

@@ -10,6 +10,8 @@ struct SetupState {
     bool desktopShortcuts = false;
     bool openAtLogin = false;
     bool inApplications = false;
+    // The system has the access, order and shortcut conditions at all.
+    bool desktopConditions = true;
 
     friend bool operator==(const SetupState &, const SetupState &) = default;
 };
@@ -40,5 +42,6 @@ struct SetupStep {
     friend bool operator==(const SetupStep &, const SetupStep &) = default;
 };
 
-// The checklist's rows, in order; the first only while the program is not in Applications.
+// The checklist's rows, in order; the first only while the program is not in Applications,
+// the access, order and shortcut rows only on a system that has those conditions.
 QList<SetupStep> setupSteps(const SetupState &state);

@@ -51,6 +51,10 @@ public:
     // How long windows that just opened may take to show on the desktop they end up on.
     virtual qint64 windowSettleMs() = 0;
 
+    // Whether the user has anything to settle before Tovali drives desktops: the access, the
+    // desktop order and the switching shortcuts below. Where desktops answer plain requests,
+    // there is nothing, and setup does not ask about them.
+    virtual bool hasDesktopConditions() = 0;
     // Whether the system rearranges desktops by recent use, which scrambles their numbers.
     virtual bool desktopsReorderByRecentUse() = 0;
     // Turns that off.

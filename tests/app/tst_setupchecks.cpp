@@ -89,6 +89,10 @@ private slots:
         QVERIFY(!downloaded[0].done && downloaded[0].required);
         QCOMPARE(downloaded[0].action, SetupAction::moveToApplications);
         QCOMPARE(downloaded[4].detail, "Tovali starts when you log in.");
+
+        // Desktops that answer plain requests: nothing to grant, order or turn on.
+        QCOMPARE(setupSteps({true, true, true, false, true, false}).size(), 1);
+        QCOMPARE(setupSteps({true, true, true, false, false, false}).size(), 2);
     }
 
     void applicationsFolders_data()

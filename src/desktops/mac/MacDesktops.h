@@ -37,6 +37,7 @@ public:
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
     qint64 windowSettleMs() override;
 
+    bool hasDesktopConditions() override { return true; }
     bool desktopsReorderByRecentUse() override;
     void fixDesktopOrder() override;
     bool desktopShortcutsAvailable() override;

@@ -39,6 +39,7 @@ public:
     qint64 windowSettleMs() override { return 0; }
 
     // Window managers keep desktops where they are and switch by request.
+    bool hasDesktopConditions() override { return false; }
     bool desktopsReorderByRecentUse() override { return false; }
     void fixDesktopOrder() override {}
     bool desktopShortcutsAvailable() override { return true; }
