@@ -13,7 +13,6 @@ SetupChecklist::SetupChecklist(SetupChecks &checks, QWidget *parent)
     setObjectName(QStringLiteral("setupChecklist"));
     m_rows->setSpacing(10);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->addStretch();
     for (auto changed : {&SetupChecks::accessibilityChanged, &SetupChecks::fixedDesktopOrderChanged,
                          &SetupChecks::desktopShortcutsChanged, &SetupChecks::openAtLoginChanged,
                          &SetupChecks::inApplicationsChanged})
@@ -34,16 +33,16 @@ void SetupChecklist::rebuild()
         return;
     m_steps = steps;
     // Later: the row whose button led here may still be sending its click.
-    while (m_rows->count() > 1) {
+    while (m_rows->count() > 0) {
         QLayoutItem *item = m_rows->takeAt(0);
         item->widget()->hide();
         item->widget()->deleteLater();
         delete item;
     }
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-        auto *row = new SetupStepRow(steps[i]);
+    for (const SetupStep &step : steps) {
+        auto *row = new SetupStepRow(step);
         connect(row, &SetupStepRow::actionTriggered, &m_checks, &SetupChecks::perform);
-        m_rows->insertWidget(int(i), row);
+        m_rows->addWidget(row);
     }
 }
 
