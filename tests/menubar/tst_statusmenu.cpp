@@ -150,7 +150,8 @@ void StatusMenuTest::lastRestoreShowsTheLast40Lines()
     for (int i = 1; i <= 50; ++i)
         after.report.append({QStringLiteral("line %1").arg(i), i == 50});
 
-    const MenuEntry *last = find(statusMenuEntries(after), "Last Restore");
+    const QList<MenuEntry> entries = statusMenuEntries(after);
+    const MenuEntry *last = find(entries, "Last Restore");
 
     QVERIFY(last);
     QVERIFY(last->enabled);

@@ -11,6 +11,8 @@ QList<quint32> items(const PropertyValue &value)
     if (value.format != 32)
         return list;
     const qsizetype count = value.data.size() / qsizetype(sizeof(quint32));
+    if (count == 0)
+        return list;
     list.resize(count);
     std::memcpy(list.data(), value.data.constData(), size_t(count) * sizeof(quint32));
     return list;

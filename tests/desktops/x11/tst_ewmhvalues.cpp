@@ -18,6 +18,7 @@ private slots:
     void appWindowsByType();
     void boundsTakeTheFrameIn();
     void titlesAndClasses();
+    void numberListsOfAnyLength();
 };
 
 void EwmhValuesTest::textsAreSplitAtEachNul_data()
@@ -152,6 +153,19 @@ void EwmhValuesTest::titlesAndClasses()
     QCOMPARE(Ewmh::windowTitle(text("Caf\xc3\xa9", 300), text("old")), u"Café"_qs);
     QCOMPARE(Ewmh::windowTitle(none, text("Caf\xe9")), u"Café"_qs);
     QCOMPARE(Ewmh::windowTitle(none, none), QString());
+}
+
+void EwmhValuesTest::numberListsOfAnyLength()
+{
+    PropertyValue empty;
+    empty.format = 32;
+    QCOMPARE(Ewmh::items(empty), QList<quint32>());
+    QCOMPARE(Ewmh::cardinal(empty), std::nullopt);
+
+    PropertyValue two = empty;
+    const quint32 values[] = {7, 9};
+    two.data = QByteArray(reinterpret_cast<const char *>(values), sizeof values);
+    QCOMPARE(Ewmh::items(two), (QList<quint32>{7, 9}));
 }
 
 QTEST_APPLESS_MAIN(EwmhValuesTest)
