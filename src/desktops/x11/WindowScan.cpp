@@ -122,10 +122,8 @@ QList<WindowInfo> WindowScan::scan(const QList<ScreenDesktops> &screens,
         if (entry && entry->isTerminal && client.pid > 0) {
             if (!shells)
                 shells = m_processes.youngestChildren();
-            if (const auto shell = shells->constFind(client.pid); shell != shells->cend()) {
-                if (const auto folder = m_processes.workingFolder(*shell))
-                    info.document = QUrl::fromLocalFile(*folder);
-            }
+            if (const auto folder = m_processes.terminalFolder(client.pid, *shells))
+                info.document = QUrl::fromLocalFile(*folder);
         }
         windows.append(info);
     }

@@ -60,7 +60,7 @@ std::optional<RunningApplication> runningFrom(qint32 pid, const QString &program
     const auto entry = entryForWindowClass(entries, program, program);
     if (!entry)
         return std::nullopt;
-    return RunningApplication{pid, entry->id, entry->name, ActivationPolicy::regular};
+    return RunningApplication{pid, entry->id, entry->name, ActivationPolicy::regular, std::nullopt};
 }
 
 } // namespace
@@ -226,7 +226,7 @@ std::optional<RunningApplication> GioWorkspace::runningApplication(qint32 pid)
         return std::nullopt;
     if (const auto app = runningFrom(pid, *program, DesktopEntries::installed()))
         return app;
-    return RunningApplication{pid, std::nullopt, *program, ActivationPolicy::regular};
+    return RunningApplication{pid, std::nullopt, *program, ActivationPolicy::regular, std::nullopt};
 }
 
 std::optional<RunningApplication> GioWorkspace::frontmostApplication()

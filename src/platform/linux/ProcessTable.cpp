@@ -86,6 +86,12 @@ QHash<qint32, qint32> ProcessTable::youngestChildren() const
     return children;
 }
 
+std::optional<QString> ProcessTable::terminalFolder(qint32 terminal,
+                                                   const QHash<qint32, qint32> &youngestChildren) const
+{
+    return workingFolder(youngestChildren.value(terminal, terminal));
+}
+
 std::optional<QString> ProcessTable::workingFolder(qint32 pid) const
 {
     return linkTarget(m_root + u'/' + QString::number(pid) + QStringLiteral("/cwd"));

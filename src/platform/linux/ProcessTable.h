@@ -15,6 +15,9 @@ public:
     QHash<qint32, qint32> youngestChildren() const;
     // The folder a process works in; none when it is gone or not ours to read.
     std::optional<QString> workingFolder(qint32 pid) const;
+    // The folder a terminal shows: that of its youngest child, the shell the user last
+    // started, or, before its shell has started, its own, which the shell inherits.
+    std::optional<QString> terminalFolder(qint32 terminal, const QHash<qint32, qint32> &youngestChildren) const;
     // The file name of the program a process runs; none when it is gone or not ours to read.
     std::optional<QString> programName(qint32 pid) const;
     // Every process id, in ascending order.

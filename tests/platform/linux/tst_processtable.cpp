@@ -12,6 +12,7 @@ class ProcessTableTest : public QObject {
 private slots:
     void theYoungestChildIsTheShellLastStarted();
     void foldersAndProgramsOfProcesses();
+    void aTerminalShowsItsShellsFolderOrItsOwnBeforeIt();
 };
 
 namespace {
@@ -87,6 +88,20 @@ void ProcessTableTest::foldersAndProgramsOfProcesses()
     QCOMPARE(table.workingFolder(999), std::nullopt);
     QCOMPARE(table.programName(999), std::nullopt);
     QCOMPARE(table.processIDs(), QList<qint32>{210});
+}
+
+void ProcessTableTest::aTerminalShowsItsShellsFolderOrItsOwnBeforeIt()
+{
+    FakeProc proc;
+    proc.process(100, "xterm", 1, 500);
+    proc.link(100, "cwd", "/home/me/started-in");
+    const ProcessTable table(proc.root());
+
+    QCOMPARE(table.terminalFolder(100, table.youngestChildren()), "/home/me/started-in");
+
+    proc.process(210, "bash", 100, 600);
+    proc.link(210, "cwd", "/home/me/moved-to");
+    QCOMPARE(table.terminalFolder(100, table.youngestChildren()), "/home/me/moved-to");
 }
 
 QTEST_GUILESS_MAIN(ProcessTableTest)
