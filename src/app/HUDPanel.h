@@ -13,7 +13,6 @@ public:
     explicit HUDPanel(HUDModel &model);
 
     QSize sizeHint() const override { return m_layout.size; }
-    const HUDLayout &hudLayout() const { return m_layout; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -86,7 +86,6 @@ public:
 
     HUD &hud() { return m_hud; }
     QMenu &menu() { return m_menu; }
-    SetupChecks &setupChecks() { return m_setupChecks; }
     AppWindows &windows() { return m_windows; }
     SettingsNavigation &settingsNavigation() { return m_settingsNavigation; }
 

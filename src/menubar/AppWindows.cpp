@@ -54,7 +54,6 @@ QWidget *AppWindows::make(const Spec &spec)
             window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(),
                                                     screen->availableGeometry()));
     }
-    window->setProperty("tovaliWindowKey", spec.key);
     window->installEventFilter(this);
     m_windows.insert(spec.key, window);
     return window;
@@ -65,7 +64,7 @@ bool AppWindows::eventFilter(QObject *watched, QEvent *event)
     // The frame is kept whenever the window leaves the screen, so the next start finds it.
     if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
         if (auto *window = qobject_cast<QWidget *>(watched))
-            keepFrame(window->property("tovaliWindowKey").toString(), window);
+            keepFrame(m_windows.key(window), window);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -39,6 +39,9 @@ void TrayIcon::show()
 
 void TrayIcon::setLook(const StatusLook &look, std::optional<qint64> desktopNumber)
 {
+    if (m_shown == std::pair(look, desktopNumber))
+        return;
+    m_shown = std::pair(look, desktopNumber);
     QIcon icon;
     for (const int pixels : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(picture(look.symbol, desktopNumber, pixels));

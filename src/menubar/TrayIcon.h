@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 
 #include <optional>
+#include <utility>
 
 class QMenu;
 
@@ -28,4 +29,6 @@ public:
 private:
     QSystemTrayIcon m_icon;
     QMenu &m_menu;
+    // What the icon shows now: the status is updated far more often than it changes.
+    std::optional<std::pair<StatusLook, std::optional<qint64>>> m_shown;
 };

@@ -6,6 +6,7 @@
 #include "menubar/AppDelegate.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
+#include "support/MenuTitles.h"
 #include "support/RecordingShell.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"
@@ -95,14 +96,6 @@ struct App {
     AppDelegate delegate;
 };
 
-QStringList titles(const QList<MenuEntry> &entries)
-{
-    QStringList titles;
-    for (const MenuEntry &entry : entries)
-        titles.append(entry.separator ? QStringLiteral("-") : entry.title);
-    return titles;
-}
-
 } // namespace
 
 void AppDelegateTest::initTestCase()
@@ -186,7 +179,7 @@ void AppDelegateTest::menuListsSystemAndLayoutDesktops()
     x.store.setDesktops(five);
     x.delegate.applicationDidFinishLaunching({"tovali"});
 
-    const QStringList menu = titles(x.delegate.menuEntries());
+    const QStringList menu = menuTitles(x.delegate.menuEntries());
 
     QCOMPARE(menu.mid(0, 6), (QStringList{"1  D1", "2  D2", "3  D3", "4  D4  (not created yet)",
                                          "5  D5  (not created yet)", "-"}));
@@ -361,7 +354,7 @@ void AppDelegateTest::quitWhenTheLayoutCannotBeSavedAsksFirst()
     x.runTo(1000);
 
     // The failed save stays in sight in the menu.
-    QVERIFY(titles(delegate.menuEntries()).first().startsWith("⚠︎ Couldn't save layout.json: "));
+    QVERIFY(menuTitles(delegate.menuEntries()).first().startsWith("⚠︎ Couldn't save layout.json: "));
 
     delegate.quit();
     QCOMPARE(x.shell.questions.size(), 1);

@@ -1,6 +1,7 @@
 // The status menu's items and the status item's look, from the values they are built from.
 #include "menubar/StatusLook.h"
 #include "menubar/StatusMenu.h"
+#include "support/MenuTitles.h"
 
 #include <QTest>
 
@@ -31,13 +32,6 @@ StatusMenuFacts facts(qsizetype existing, qsizetype layout, std::optional<qint64
     return facts;
 }
 
-QStringList titles(const QList<MenuEntry> &entries)
-{
-    QStringList titles;
-    for (const MenuEntry &entry : entries)
-        titles.append(entry.separator ? QStringLiteral("-") : entry.title);
-    return titles;
-}
 
 const MenuEntry *find(const QList<MenuEntry> &entries, const QString &title)
 {
@@ -93,18 +87,18 @@ void StatusMenuTest::restoreItemsFollowTheRun()
 {
     StatusMenuFacts idle = facts(3, 3, 2);
     const QList<MenuEntry> entries = statusMenuEntries(idle);
-    QCOMPARE(titles(entries).mid(4, 5), (QStringList{"Restore Layout", "Restore “Mail” Only", "Rename This Desktop…",
+    QCOMPARE(menuTitles(entries).mid(4, 5), (QStringList{"Restore Layout", "Restore “Mail” Only", "Rename This Desktop…",
                                                     "Edit Layout…", "Capture Open Windows…"}));
     QCOMPARE(find(entries, "Restore Layout")->key, "r");
     QCOMPARE(find(entries, "Edit Layout…")->key, "e");
 
     StatusMenuFacts fullScreen = facts(3, 3, std::nullopt);
-    QVERIFY(!titles(statusMenuEntries(fullScreen)).join('|').contains("Only"));
+    QVERIFY(!menuTitles(statusMenuEntries(fullScreen)).join('|').contains("Only"));
 
     StatusMenuFacts running = facts(3, 3, 2);
     running.restoring = true;
     const QList<MenuEntry> whileRunning = statusMenuEntries(running);
-    QCOMPARE(titles(whileRunning).mid(4, 2), (QStringList{"Cancel Restore", "Rename This Desktop…"}));
+    QCOMPARE(menuTitles(whileRunning).mid(4, 2), (QStringList{"Cancel Restore", "Rename This Desktop…"}));
     QCOMPARE(find(whileRunning, "Cancel Restore")->action, MenuAction::cancelRestore);
     QCOMPARE(find(whileRunning, "Cancel Restore")->key, QString());
 }
@@ -123,7 +117,7 @@ void StatusMenuTest::warningsAndErrorsComeFirstAndLast()
 
     const QList<MenuEntry> entries = statusMenuEntries(all);
 
-    QCOMPARE(titles(entries),
+    QCOMPARE(menuTitles(entries),
              (QStringList{"Update to Tovali 1.4…", "-", "⚠︎ Couldn't read layout.json: bad", "-",
                           "⚠︎ Couldn't save layout.json: full", "-", "1  Desktop 1", "-", "Restore Layout",
                           "Restore “Desktop 1” Only", "Rename This Desktop…", "Edit Layout…",
@@ -140,7 +134,7 @@ void StatusMenuTest::warningsAndErrorsComeFirstAndLast()
 
     // Nothing to warn about: no warning group, and updates may be checked.
     const QList<MenuEntry> calm = statusMenuEntries(facts(1, 1, 1));
-    QCOMPARE(titles(calm).mid(7), (QStringList{"-", "Settings…", "Check for Updates…", "About Tovali", "Quit Tovali"}));
+    QCOMPARE(menuTitles(calm).mid(7), (QStringList{"-", "Settings…", "Check for Updates…", "About Tovali", "Quit Tovali"}));
     QVERIFY(find(calm, "Check for Updates…")->enabled);
 }
 

@@ -70,17 +70,22 @@ bool holdsTrayIcon(xcb_connection_t *connection, xcb_window_t window, const QByt
 }
 
 // Whether a system tray on the display owns its selection, as tray icons look for it.
-bool hasSystemTray(const QString &display)
+// What ask tells over a connection of its own to the display; false when none opens.
+bool askDisplay(const QString &display, const std::function<bool(xcb_connection_t *)> &ask)
 {
     xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    bool owned = false;
-    if (!xcb_connection_has_error(connection)) {
-        xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-            connection, xcb_get_selection_owner(connection, atom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
-        owned = owner && owner->owner != XCB_NONE;
-        free(owner);
-    }
+    const bool answer = !xcb_connection_has_error(connection) && ask(connection);
     xcb_disconnect(connection);
+    return answer;
+}
+
+// Whether a system tray on the display owns its selection, as tray icons look for it.
+bool hasSystemTray(xcb_connection_t *connection)
+{
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    free(owner);
     return owned;
 }
 
@@ -188,19 +193,15 @@ qint64 X11Session::startClient(const QString &program, const QStringList &argume
 
 bool X11Session::startTrayPanel()
 {
-    return startClient(QStringLiteral("tint2")) != 0 && waitFor([this] { return hasSystemTray(m_display); });
+    return startClient(QStringLiteral("tint2")) != 0 && waitFor([this] { return askDisplay(m_display, hasSystemTray); });
 }
 
 bool X11Session::showsTrayIcon(const QString &instance) const
 {
-    xcb_connection_t *connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
-    bool found = false;
-    if (!xcb_connection_has_error(connection)) {
+    return askDisplay(m_display, [&](xcb_connection_t *connection) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        found = holdsTrayIcon(connection, root, instance.toLocal8Bit(), atom(connection, "_XEMBED_INFO"));
-    }
-    xcb_disconnect(connection);
-    return found;
+        return holdsTrayIcon(connection, root, instance.toLocal8Bit(), atom(connection, "_XEMBED_INFO"));
+    });
 }
 
 QString X11Session::run(const QString &program, const QStringList &arguments) const
