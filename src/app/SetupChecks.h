@@ -36,6 +36,8 @@ public:
     bool openAtLogin() const { return m_state.openAtLogin; }
     bool inApplications() const { return m_state.inApplications; }
     SetupState state() const { return m_state; }
+    // The conditions as they are this moment; the values above stay as they were.
+    SetupState read() const;
 
     // The checklists on screen, and whether the refresh timer runs for them.
     int watchers() const { return m_watchers; }
@@ -68,7 +70,6 @@ signals:
     void inApplicationsChanged();
 
 private:
-    SetupState read() const;
     void openSettingsPane(const QString &address);
     void showMoveFailure(const QString &error);
 

@@ -198,10 +198,11 @@ QList<MenuEntry> AppDelegate::menuEntries() const
     facts.restoring = m_services.restorer.isRunning();
     facts.report = m_services.restorer.report();
     // The conditions are read afresh at every opening.
-    facts.inApplications = m_setupChecks.isInApplications(m_services.platform.programFiles().location());
-    facts.trusted = desktops.isTrusted();
-    facts.reordersDesktops = desktops.desktopsReorderByRecentUse();
-    facts.shortcutsAvailable = desktops.desktopShortcutsAvailable();
+    const SetupState setup = m_setupChecks.read();
+    facts.inApplications = setup.inApplications;
+    facts.trusted = setup.accessibility;
+    facts.reordersDesktops = !setup.fixedDesktopOrder;
+    facts.shortcutsAvailable = setup.desktopShortcuts;
     facts.canCheckForUpdates = m_services.updater.canCheckForUpdates();
     return statusMenuEntries(facts);
 }
@@ -348,8 +349,8 @@ void AppDelegate::openEditor()
 
 bool AppDelegate::needsWelcome()
 {
-    return !m_services.store.settings().completedSetup || !m_services.desktops.isTrusted()
-           || !m_setupChecks.isInApplications(m_services.platform.programFiles().location());
+    const SetupState setup = m_setupChecks.read();
+    return !m_services.store.settings().completedSetup || !setup.accessibility || !setup.inApplications;
 }
 
 std::optional<qint64> AppDelegate::currentDesktop() const
