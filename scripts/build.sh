@@ -9,6 +9,8 @@ read -r -a options <<< "${TOVALI_CMAKE_OPTIONS:-}"
 # ccache, when the machine has it, makes rebuilds and extra build folders cheap.
 if command -v ccache > /dev/null; then
     export CCACHE_BASEDIR="$PWD"
+    # Other checkouts of the project share the cache: the folder is left out of the key.
+    export CCACHE_NOHASHDIR=1
     options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" > /dev/null
