@@ -27,10 +27,6 @@ public:
     // settingsFile: where the updater keeps its own settings.
     explicit Updater(Platform &platform, const QString &settingsFile = UpdateSettings::userFile());
 
-    // The process-wide updater; createShared() makes it once, at start.
-    static Updater &shared();
-    static Updater &createShared(Platform &platform);
-
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     std::optional<QString> pendingVersion() const { return m_pendingVersion; }
     bool automaticallyChecksForUpdates() const;
