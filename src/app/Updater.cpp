@@ -1,5 +1,7 @@
 #include "app/Updater.h"
 
+#include "platform/Platform.h"
+
 namespace {
 
 Updater *sharedUpdater = nullptr;
@@ -8,6 +10,7 @@ Updater *sharedUpdater = nullptr;
 
 Updater::Updater(Platform &platform, const QString &settingsFile)
     : m_controller(platform, settingsFile, *this, QStringLiteral(TOVALI_VERSION))
+    , m_installingPackage(platform.programFiles().owningPackage())
 {
     connect(&m_controller, &SoftwareUpdater::lastCheckDateChanged, this, &Updater::lastUpdateCheckDateChanged);
 }
@@ -31,7 +34,7 @@ Updater &Updater::createShared(Platform &platform)
 
 bool Updater::automaticallyChecksForUpdates() const
 {
-    return m_controller.automaticallyChecks();
+    return !m_installingPackage && m_controller.automaticallyChecks();
 }
 
 void Updater::setAutomaticallyChecksForUpdates(bool on)
@@ -42,7 +45,7 @@ void Updater::setAutomaticallyChecksForUpdates(bool on)
 
 bool Updater::automaticallyDownloadsUpdates() const
 {
-    return m_controller.automaticallyDownloads();
+    return !m_installingPackage && m_controller.automaticallyDownloads();
 }
 
 void Updater::setAutomaticallyDownloadsUpdates(bool on)
@@ -58,7 +61,7 @@ std::optional<QDateTime> Updater::lastUpdateCheckDate() const
 
 void Updater::start()
 {
-    if (std::exchange(m_started, true))
+    if (std::exchange(m_started, true) || m_installingPackage)
         return;
     m_controller.start();
     connect(&m_controller, &SoftwareUpdater::canCheckForUpdatesChanged, this, &Updater::setCanCheckForUpdates);

@@ -17,6 +17,8 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovali"));
     QApplication::setOrganizationName(QStringLiteral("Tovali"));
+    // Desktops match the app's windows and tray item to its installed entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral("app.tovali.Tovali"));
     // Closing a window leaves the app in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
