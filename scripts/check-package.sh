@@ -60,6 +60,8 @@ same() {
 }
 bash_offers() {
     bash --norc --noprofile -c '
+        # Options only the shell can set while it completes.
+        compopt() { :; }
         source "$1"
         function=$(complete -p tovali | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
         COMP_WORDS=("${@:2}")
