@@ -9,6 +9,7 @@
 #include "menubar/AppDelegate.h"
 #include "model/Store.h"
 #include "restore/Restorer.h"
+#include "windows/Symbols.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     QApplication::setOrganizationName(QStringLiteral("Tovali"));
     // Desktops match the app's windows and tray item to its installed entry and icon.
     QApplication::setDesktopFileName(QStringLiteral("app.tovali.Tovali"));
+    QApplication::setWindowIcon(programIcon());
     // Closing a window leaves the app in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
