@@ -1,14 +1,17 @@
 #include "app/Updater.h"
 
+#include "platform/Platform.h"
+
 Updater::Updater(Platform &platform, const QString &settingsFile)
     : m_controller(platform, settingsFile, *this, QStringLiteral(TOVALI_VERSION))
+    , m_installingPackage(platform.programFiles().owningPackage())
 {
     connect(&m_controller, &SoftwareUpdater::lastCheckDateChanged, this, &Updater::lastUpdateCheckDateChanged);
 }
 
 bool Updater::automaticallyChecksForUpdates() const
 {
-    return m_controller.automaticallyChecks();
+    return !m_installingPackage && m_controller.automaticallyChecks();
 }
 
 void Updater::setAutomaticallyChecksForUpdates(bool on)
@@ -19,7 +22,7 @@ void Updater::setAutomaticallyChecksForUpdates(bool on)
 
 bool Updater::automaticallyDownloadsUpdates() const
 {
-    return m_controller.automaticallyDownloads();
+    return !m_installingPackage && m_controller.automaticallyDownloads();
 }
 
 void Updater::setAutomaticallyDownloadsUpdates(bool on)
@@ -35,7 +38,7 @@ std::optional<QDateTime> Updater::lastUpdateCheckDate() const
 
 void Updater::start()
 {
-    if (std::exchange(m_started, true))
+    if (std::exchange(m_started, true) || m_installingPackage)
         return;
     m_controller.start();
     connect(&m_controller, &SoftwareUpdater::canCheckForUpdatesChanged, this, &Updater::setCanCheckForUpdates);

@@ -11,7 +11,8 @@ class Platform;
 
 // The program's side of updates: starts the updater once, mirrors whether a check may start
 // and which update waits for the user's attention, and answers how to remind the user of an
-// update a scheduled check found. One per process.
+// update a scheduled check found. A program the package manager installed is its to update:
+// the updater then never starts, so nothing is checked or replaced. One per process.
 class Updater : public QObject, private UpdateDelegate {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
@@ -27,6 +28,8 @@ public:
     // settingsFile: where the updater keeps its own settings.
     explicit Updater(Platform &platform, const QString &settingsFile = UpdateSettings::userFile());
 
+    // The package the program was installed as, when the package manager updates it.
+    std::optional<QString> installingPackage() const { return m_installingPackage; }
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     std::optional<QString> pendingVersion() const { return m_pendingVersion; }
     bool automaticallyChecksForUpdates() const;
@@ -62,6 +65,7 @@ private:
     void willFinishUpdateCycle() override;
 
     SoftwareUpdater m_controller;
+    std::optional<QString> m_installingPackage;
     bool m_canCheckForUpdates = false;
     std::optional<QString> m_pendingVersion;
     bool m_started = false;

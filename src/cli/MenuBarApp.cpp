@@ -10,6 +10,7 @@
 #include "model/Store.h"
 #include "panels/SymbolIcon.h"
 #include "restore/Restorer.h"
+#include "windows/Symbols.h"
 #include "windows/UpdateWindow.h"
 
 #include <QApplication>
@@ -73,6 +74,9 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovali"));
     QApplication::setOrganizationName(QStringLiteral("Tovali"));
+    // Desktops match the app's windows and tray item to its installed entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral("app.tovali.Tovali"));
+    QApplication::setWindowIcon(programIcon());
     // Closing a window leaves the app in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -15,6 +15,10 @@ public:
     // The folder programs are meant to run from ("/Applications"); none where any place
     // serves as well.
     virtual std::optional<QString> applicationsFolder() = 0;
+    // The package the system's package manager installed the program as; none when the
+    // program was put in place otherwise. A packaged program is the package manager's to
+    // update.
+    virtual std::optional<QString> owningPackage() = 0;
     virtual bool exists(const QString &path) = 0;
     virtual QString moveToTrash(const QString &path) = 0;
     virtual QString copy(const QString &from, const QString &to) = 0;

@@ -138,5 +138,5 @@ QIcon symbolIcon(Symbol symbol, const QColor &color, const QColor &hover, const 
 QIcon programIcon()
 {
     loadDrawings();
-    return QIcon::fromTheme(QStringLiteral("tovali"), QIcon(QStringLiteral(":/windows/icons/tovali.svg")));
+    return QIcon::fromTheme(QStringLiteral("app.tovali.Tovali"), QIcon(QStringLiteral(":/windows/icons/tovali.svg")));
 }

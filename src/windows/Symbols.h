@@ -29,5 +29,5 @@ enum class Symbol {
 // while the pointer is over its button; selected, when valid, on a selected row.
 QIcon symbolIcon(Symbol symbol, const QColor &color, const QColor &hover = {}, const QColor &selected = {});
 
-// Tovali's own icon: the icon theme's "tovali" when installed, else the shipped one.
+// Tovali's own icon: the icon theme's "app.tovali.Tovali" when installed, else the shipped one.
 QIcon programIcon();

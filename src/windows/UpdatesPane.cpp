@@ -23,6 +23,17 @@ QString updateSource(const QUrl &feed)
     return feed.host().isEmpty() ? feed.toDisplayString(QUrl::PreferLocalFile) : feed.host();
 }
 
+QString updateNote(const Updater &updater)
+{
+    if (const std::optional<QString> package = updater.installingPackage())
+        return QStringLiteral("Updates come from your package manager, which installed Tovali as the package "
+                              "“%1”.")
+            .arg(*package);
+    return QStringLiteral("Updates come from %1 and are verified with Tovali's signing key before they're "
+                          "installed.")
+        .arg(updateSource(updater.feedURL()));
+}
+
 } // namespace
 
 UpdatesPane::UpdatesPane(Updater &updater, QWidget *parent)
@@ -73,9 +84,7 @@ UpdatesPane::UpdatesPane(Updater &updater, QWidget *parent)
     card->addWidget(m_automaticChecks);
     card->addWidget(m_automaticDownloads);
 
-    auto *note = new QLabel(QStringLiteral("Updates come from %1 and are verified with Tovali's signing key before "
-                                           "they're installed.")
-                                .arg(updateSource(updater.feedURL())));
+    auto *note = new QLabel(updateNote(updater));
     note->setObjectName(QStringLiteral("updateNote"));
     note->setFont(Look::calloutFont(font()));
     note->setWordWrap(true);
@@ -86,6 +95,12 @@ UpdatesPane::UpdatesPane(Updater &updater, QWidget *parent)
     layout->setSpacing(18);
     layout->addWidget(card);
     layout->addWidget(note);
+
+    // The package manager updates a packaged program: nothing here would do anything.
+    const bool packaged = updater.installingPackage().has_value();
+    m_lastCheck->setVisible(!packaged);
+    m_checkNow->setVisible(!packaged);
+    m_automaticChecks->setEnabled(!packaged);
 
     connect(m_checkNow, &QPushButton::clicked, &updater, &Updater::checkNow);
     connect(m_automaticChecks, &QCheckBox::clicked, &updater, &Updater::setAutomaticallyChecksForUpdates);
@@ -114,5 +129,5 @@ void UpdatesPane::refresh()
     m_automaticChecks->setChecked(checksAutomatically);
     // Downloads follow automatic checks: off with them, yet the choice is kept.
     m_automaticDownloads->setChecked(m_updater.automaticallyDownloadsUpdates());
-    m_automaticDownloads->setEnabled(checksAutomatically);
+    m_automaticDownloads->setEnabled(checksAutomatically && m_automaticChecks->isEnabled());
 }

@@ -27,6 +27,7 @@ private slots:
     void scheduledUpdateReachesTheUser();
     void userCheckLeavesPendingVersionAlone();
     void settingsAreTheUpdatersOwn();
+    void packagedProgramIsThePackageManagersToUpdate();
 
 private:
     Updater &makeUpdater();
@@ -171,6 +172,25 @@ void UpdaterTest::settingsAreTheUpdatersOwn()
     processEventsUntil([&] { return again.canCheckForUpdates(); });
     QCOMPARE(againDateTold.size(), 1);
     QVERIFY(again.lastUpdateCheckDate() >= before.addSecs(-1));
+}
+
+void UpdaterTest::packagedProgramIsThePackageManagersToUpdate()
+{
+    m_mac = simulatedMac(R"({"program": {"package": "tovali"}})");
+    Updater &updater = makeUpdater();
+    QCOMPARE(updater.installingPackage(), u"tovali"_qs);
+    updater.setAutomaticallyDownloadsUpdates(true);
+    QVERIFY(!updater.automaticallyChecksForUpdates());
+    QVERIFY(!updater.automaticallyDownloadsUpdates());
+
+    // Neither a schedule nor the user's check reaches the feed, so nothing is ever installed.
+    updater.start();
+    QVERIFY(!updater.canCheckForUpdates());
+    QVERIFY(!m_mac->virtualClock()->hasPending());
+    updater.checkNow();
+    QCoreApplication::processEvents();
+    QVERIFY(!Window::window());
+    QCOMPARE(m_feed->server.requestCount(u"/feed.json"_qs), 0);
 }
 
 QTEST_MAIN(UpdaterTest)

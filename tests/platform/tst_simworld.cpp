@@ -44,7 +44,7 @@ const QByteArray everyKey = R"({
   "commands": [{"contains": "serve", "bundleID": "com.example.Edit", "title": "server"}],
   "shellMissing": true,
   "program": {"path": "/Volumes/Tovali/Tovali.app", "loginItem": true, "loginItemError": "denied",
-              "copyError": "full"},
+              "copyError": "full", "package": "tovali"},
   "rawDisplaySpaces": [{"Display Identifier": 5}],
   "journal": ["launch com.example.Edit pid 700"]
 })";

@@ -122,6 +122,7 @@ private slots:
     void lastCheckLine_data();
     void lastCheckLine();
     void waitingUpdateIsAnnounced();
+    void packagedProgramLeavesUpdatesToThePackageManager();
     void aboutLinksOpenTheirAddresses_data();
     void aboutLinksOpenTheirAddresses();
 };
@@ -380,6 +381,22 @@ void SettingsWindowTest::waitingUpdateIsAnnounced()
     processEventsUntil([&] { return updater.canCheckForUpdates(); });
     QVERIFY(pending->isVisibleTo(&window));
     QCOMPARE(findIn<QLabel>(window, "pendingText")->text(), "Tovali 99.0 is available.");
+}
+
+void SettingsWindowTest::packagedProgramLeavesUpdatesToThePackageManager()
+{
+    SettingsFixture settings(R"({"program": {"package": "tovali"}})");
+    settings.navigation.setPane(SettingsPane::updates);
+    settings.show();
+    settings.updater.start();
+    QCOMPARE(settings.find<QLabel>("updateNote")->text(),
+             "Updates come from your package manager, which installed Tovali as the package “tovali”.");
+    QVERIFY(!settings.find<QPushButton>("checkNow")->isVisible());
+    QVERIFY(!settings.find<QLabel>("lastCheck")->isVisible());
+    for (const char *name : {"automaticChecks", "automaticDownloads"}) {
+        auto *box = settings.find<QCheckBox>(name);
+        QVERIFY2(!box->isChecked() && !box->isEnabled(), name);
+    }
 }
 
 void SettingsWindowTest::aboutLinksOpenTheirAddresses_data()

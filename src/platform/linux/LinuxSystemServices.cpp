@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxSystemServices.h"
 
+#include "platform/linux/DpkgPackages.h"
 #include "platform/linux/Gio.h"
 
 #include <QCoreApplication>
@@ -57,7 +58,7 @@ QString XdgFolders::applicationSupport()
 QString AutostartLoginItem::entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart/tovali.desktop");
+           + QStringLiteral("/autostart/app.tovali.Tovali.desktop");
 }
 
 bool AutostartLoginItem::isEnabled()
@@ -94,6 +95,7 @@ QString AutostartLoginItem::setEnabled(bool enabled)
                                             "Type=Application\n"
                                             "Name=Tovali\n"
                                             "Comment=Names your desktops and restores them\n"
+                                            "Icon=app.tovali.Tovali\n"
                                             "Exec=%1\n"
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(quotedForExec(QCoreApplication::applicationFilePath()))
@@ -107,6 +109,11 @@ QString AutostartLoginItem::setEnabled(bool enabled)
 QString ExecutableFiles::location()
 {
     return QCoreApplication::applicationFilePath();
+}
+
+std::optional<QString> ExecutableFiles::owningPackage()
+{
+    return dpkgPackageOwning(location());
 }
 
 bool ExecutableFiles::exists(const QString &path)

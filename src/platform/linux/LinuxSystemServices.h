@@ -18,8 +18,8 @@ public:
     QString applicationSupport() override;
 };
 
-// Start at login through an XDG autostart entry, tovali.desktop in the config home's
-// autostart folder, which starts this executable.
+// Start at login through an XDG autostart entry, named by the app's id in the config home's
+// autostart folder, which starts this executable wherever it was installed.
 class AutostartLoginItem : public LoginItem {
 public:
     bool isEnabled() override;
@@ -32,6 +32,8 @@ class ExecutableFiles : public ProgramFiles {
 public:
     QString location() override;
     std::optional<QString> applicationsFolder() override { return std::nullopt; }
+    // The dpkg package that installed this executable.
+    std::optional<QString> owningPackage() override;
     bool exists(const QString &path) override;
     QString moveToTrash(const QString &path) override;
     QString copy(const QString &from, const QString &to) override;

@@ -15,6 +15,12 @@ std::optional<QString> SimProgramFiles::applicationsFolder()
     return QStringLiteral("/Applications");
 }
 
+std::optional<QString> SimProgramFiles::owningPackage()
+{
+    Session session(m_engine, nullptr);
+    return m_engine.world.program.package;
+}
+
 QString SimProgramFiles::location()
 {
     Session session(m_engine, nullptr);

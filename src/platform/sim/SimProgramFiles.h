@@ -14,6 +14,7 @@ public:
 
     QString location() override;
     std::optional<QString> applicationsFolder() override;
+    std::optional<QString> owningPackage() override;
     bool exists(const QString &path) override;
     QString moveToTrash(const QString &path) override;
     QString copy(const QString &from, const QString &to) override;

@@ -119,6 +119,8 @@ struct Program {
     std::optional<QString> loginItemError;
     // Present: copying the program fails with this description.
     std::optional<QString> copyError;
+    // Present: the package manager installed the program as this package.
+    std::optional<QString> package;
 
     friend bool operator==(const Program &, const Program &) = default;
 };

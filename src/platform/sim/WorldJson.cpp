@@ -303,6 +303,7 @@ void WorldParser::readProgram(const QJsonObject &root)
     r.flag(program, QStringLiteral("loginItem"), kProgram, w.program.loginItem);
     r.text(program, QStringLiteral("loginItemError"), kProgram, w.program.loginItemError);
     r.text(program, QStringLiteral("copyError"), kProgram, w.program.copyError);
+    r.text(program, QStringLiteral("package"), kProgram, w.program.package);
 }
 
 QJsonObject programJson(const Program &program)
@@ -313,6 +314,8 @@ QJsonObject programJson(const Program &program)
         object.insert(QStringLiteral("loginItemError"), *program.loginItemError);
     if (program.copyError)
         object.insert(QStringLiteral("copyError"), *program.copyError);
+    if (program.package)
+        object.insert(QStringLiteral("package"), *program.package);
     return object;
 }
 

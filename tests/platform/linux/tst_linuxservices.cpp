@@ -73,7 +73,7 @@ void LinuxServicesTest::loginItemIsAnAutostartEntry()
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     AutostartLoginItem item;
-    const QString entry = config.filePath("autostart/tovali.desktop");
+    const QString entry = config.filePath("autostart/app.tovali.Tovali.desktop");
     QCOMPARE(AutostartLoginItem::entryPath(), entry);
     QVERIFY(!item.isEnabled());
 
