@@ -1,5 +1,6 @@
 #include "backends/Backend.h"
 
+#include "desktops/i3ipc/I3Desktops.h"
 #include "desktops/mac/MacDesktops.h"
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
@@ -63,18 +64,36 @@ Backend linuxDesktop()
     return linuxDesktop(std::move(opening.connection));
 }
 
+// i3 or sway over their IPC socket, when named or when the session has one: under i3, which
+// speaks EWMH too, the socket gives more. None when it is neither named nor found.
+std::optional<Backend> i3ipcDesktop(const QString &name)
+{
+    const bool named = name == u"sway" || name == u"i3";
+    if (!named && !name.isEmpty())
+        return std::nullopt;
+    I3Session::Finding found = I3Session::find();
+    if (!found.session)
+        return named ? std::optional(failure(QStringLiteral("tovali: ") + found.error)) : std::nullopt;
+    Backend backend;
+    backend.platform = std::make_unique<LinuxPlatform>();
+    backend.desktops = std::make_unique<I3Desktops>(*backend.platform, std::move(*found.session));
+    return backend;
+}
+
 } // namespace
 
 Backend chooseBackend(BackendUse use)
 {
     const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
+    if (std::optional<Backend> i3ipc = i3ipcDesktop(name))
+        return std::move(*i3ipc);
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("tovali: unknown platform “%1” in TOVALI_PLATFORM; the "
-                                      "platforms are “x11” and “sim”")
+                                      "platforms are “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
     if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         X11Connection::Opening opening = X11Connection::open();

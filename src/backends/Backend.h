@@ -21,7 +21,8 @@ struct Backend {
 // real time alongside the user (and other programs) for as long as it runs.
 enum class BackendUse { command, app };
 
-// The system named by TOVALI_PLATFORM: "x11", the Linux desktop of $DISPLAY under its EWMH
-// window manager, or "sim", the simulated Mac. Unset: the Linux desktop when $DISPLAY reaches
+// The system named by TOVALI_PLATFORM: "sway" or "i3", over their IPC socket; "x11", the
+// Linux desktop of $DISPLAY under its EWMH window manager; or "sim", the simulated Mac. Unset:
+// i3 or sway when the session has their socket, else the Linux desktop when $DISPLAY reaches
 // such a window manager, else the simulated Mac.
 Backend chooseBackend(BackendUse use = BackendUse::command);

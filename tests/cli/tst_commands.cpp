@@ -332,7 +332,7 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
 
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tovali: unknown platform “wayland” in TOVALI_PLATFORM; the platforms are "
-                         "“x11” and “sim”\n");
+                         "“x11”, “sway”, “i3” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
 }
