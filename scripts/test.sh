@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the whole test suite.
+# Installs what building and the tests need, builds and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/test-setup.sh
 scripts/build.sh
 ctest --test-dir "${TOVALI_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"

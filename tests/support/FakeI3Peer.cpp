@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -245,7 +246,10 @@ std::optional<QByteArray> FakeI3Peer::runCommand(const QString &command)
     static const QRegularExpression switchTo(QStringLiteral(R"(^workspace number (\d+)$)"));
     static const QRegularExpression moveTo(
         QStringLiteral(R"(^\[con_id=(\d+)\] move container to workspace number (\d+)$)"));
-    static const QRegularExpression rename(QStringLiteral(R"(^rename workspace number (\d+) to (["'])(.*)\2$)"));
+    static const QRegularExpression renameNumber(
+        QStringLiteral(R"(^rename workspace number (\d+) to (["'])(.*)\2$)"));
+    static const QRegularExpression renameName(
+        QStringLiteral(R"re(^rename workspace "((?:[^"\\]|\\.)*)" to "((?:[^"\\]|\\.)*)"$)re"));
     if (const auto match = switchTo.match(command); match.hasMatch()) {
         focus(match.captured(1).toLongLong());
         return std::nullopt;
@@ -263,14 +267,15 @@ std::optional<QByteArray> FakeI3Peer::runCommand(const QString &command)
         dropIfEmpty(from);
         return std::nullopt;
     }
-    if (const auto match = rename.match(command); match.hasMatch()) {
-        const qint64 num = match.captured(1).toLongLong();
-        QString name = match.captured(3);
-        // i3 unescapes quotes and backslashes; sway takes the text as it is.
-        if (m_kind == Kind::i3)
-            name.replace(QRegularExpression(QStringLiteral(R"(\\(["\\]))")), QStringLiteral("\\1"));
+    // Sway renames a workspace found by its number, i3 one found by its name (unescaping
+    // quotes and backslashes, which sway leaves as they are).
+    const auto unescaped = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral(R"(\\(["\\]))")), QStringLiteral("\\1"));
+    };
+    const auto renamed = [&](const std::function<bool(const Workspace &)> &which,
+                             const QString &name) -> std::optional<QByteArray> {
         for (Workspace &workspace : m_workspaces) {
-            if (workspace.num == num) {
+            if (which(workspace)) {
                 workspace.name = name;
                 sendEvent(workspaceEvent, json({{"change", "rename"},
                                                 {"current", QJsonDocument::fromJson(workspaceJson(workspace)).object()}}));
@@ -278,6 +283,14 @@ std::optional<QByteArray> FakeI3Peer::runCommand(const QString &command)
             }
         }
         return "There is no workspace with that name";
+    };
+    if (const auto match = renameNumber.match(command); match.hasMatch() && m_kind == Kind::sway) {
+        const qint64 num = match.captured(1).toLongLong();
+        return renamed([&](const Workspace &workspace) { return workspace.num == num; }, match.captured(3));
+    }
+    if (const auto match = renameName.match(command); match.hasMatch() && m_kind == Kind::i3) {
+        const QString old = unescaped(match.captured(1));
+        return renamed([&](const Workspace &workspace) { return workspace.name == old; }, unescaped(match.captured(2)));
     }
     return "Unknown/invalid command";
 }

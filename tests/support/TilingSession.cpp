@@ -284,7 +284,7 @@ bool TilingSession::closeEverything()
         stop(*client);
     m_clients.clear();
     command(QStringLiteral("workspace number 1"));
-    command(QStringLiteral("rename workspace number 1 to 1"));
+    command(QStringLiteral("rename workspace to 1"));
     return waitFor([this] { return windows().isEmpty() && workspaceNames() == QStringList{"1"}; });
 }
 

@@ -2,6 +2,21 @@
 
 namespace I3Commands {
 
+namespace {
+
+QString quoted(const QString &text, Dialect dialect)
+{
+    if (dialect == Dialect::i3) {
+        QString escaped = text;
+        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+        return u'"' + escaped + u'"';
+    }
+    const QChar quote = text.contains(u'"') ? u'\'' : u'"';
+    return quote + text + quote;
+}
+
+} // namespace
+
 QString switchTo(qint64 number)
 {
     return QStringLiteral("workspace number ") + QString::number(number);
@@ -24,18 +39,12 @@ QString workspaceName(qint64 number, const QString &layoutName, Dialect dialect)
     return QString::number(number) + QStringLiteral(": ") + name;
 }
 
-QString rename(qint64 number, const QString &workspaceName, Dialect dialect)
+QString rename(qint64 number, const QString &currentName, const QString &workspaceName, Dialect dialect)
 {
-    QString quoted;
-    if (dialect == Dialect::i3) {
-        QString escaped = workspaceName;
-        escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-        quoted = u'"' + escaped + u'"';
-    } else {
-        const QChar quote = workspaceName.contains(u'"') ? u'\'' : u'"';
-        quoted = quote + workspaceName + quote;
-    }
-    return QStringLiteral("rename workspace number %1 to ").arg(number) + quoted;
+    if (dialect == Dialect::i3)
+        return QStringLiteral("rename workspace ") + quoted(currentName, dialect) + QStringLiteral(" to ")
+               + quoted(workspaceName, dialect);
+    return QStringLiteral("rename workspace number %1 to ").arg(number) + quoted(workspaceName, dialect);
 }
 
 } // namespace I3Commands

@@ -17,7 +17,8 @@ QString moveTo(quint64 conID, qint64 number);
 // spaces; on sway, which has no way to quote both kinds of quotes, double quotes become
 // single ones in a name that holds both.
 QString workspaceName(qint64 number, const QString &layoutName, Dialect dialect);
-// Renames workspace number to a name workspaceName made.
-QString rename(qint64 number, const QString &workspaceName, Dialect dialect);
+// Renames a workspace to a name workspaceName made: sway finds it by its number, i3 (which
+// has no such form) by its current name.
+QString rename(qint64 number, const QString &currentName, const QString &workspaceName, Dialect dialect);
 
 } // namespace I3Commands

@@ -315,7 +315,7 @@ void I3Desktops::writeNames(const QList<I3Workspace> &workspaces, std::optional<
             continue;
         const QString wanted = I3Commands::workspaceName(workspace.num, name, m_session.dialect);
         if (workspace.name != wanted)
-            commands.append(I3Commands::rename(workspace.num, wanted, m_session.dialect));
+            commands.append(I3Commands::rename(workspace.num, workspace.name, wanted, m_session.dialect));
     }
     if (!commands.isEmpty())
         run(commands.join(QStringLiteral("; ")));

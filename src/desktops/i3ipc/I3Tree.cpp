@@ -136,9 +136,7 @@ bool isSway(const QByteArray &json)
     const auto document = parse(json);
     if (!document)
         return false;
-    const QJsonObject version = document->object();
-    return version.value(u"variant").toString() == u"sway"
-           || version.value(u"human_readable").toString().startsWith(u"sway");
+    return document->object().value(u"variant").toString() == u"sway";
 }
 
 } // namespace I3Tree

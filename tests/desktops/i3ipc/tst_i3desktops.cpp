@@ -249,7 +249,7 @@ void I3DesktopsTest::namesBecomeWorkspaceNames_data()
     QTest::newRow("sway both quotes") << true << R"(it's "x")" << R"(rename workspace number 1 to "1: it's 'x'")"
                                       << "1: it's 'x'";
     QTest::newRow("sway backslash") << true << R"(a\b)" << R"(rename workspace number 1 to "1: a\b")" << R"(1: a\b)";
-    QTest::newRow("i3 quotes") << false << R"(it's "x" \)" << R"(rename workspace number 1 to "1: it's \"x\" \\")"
+    QTest::newRow("i3 quotes") << false << R"(it's "x" \)" << R"(rename workspace "1" to "1: it's \"x\" \\")"
                                << R"(1: it's "x" \)";
     QTest::newRow("line break") << true << "two\nlines" << R"(rename workspace number 1 to "1: two lines")"
                                 << "1: two lines";
