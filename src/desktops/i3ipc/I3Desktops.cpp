@@ -253,8 +253,7 @@ QCoro::Task<bool> I3Desktops::switchToDesktop(qint64 number)
                                 &I3Connection::event, focused))
             co_return false;
     }
-    if (const auto now = state())
-        writeNames(now->workspaces, number);
+    nameDesktop(number);
     co_return true;
 }
 
@@ -273,19 +272,17 @@ QCoro::Task<MoveResult> I3Desktops::moveWindowToDesktop(WindowInfo window, qint6
 
     // The answer may be a failure for a window that closed meanwhile: the tree tells.
     run(I3Commands::moveTo(before.window->conID, number));
-    const quint32 id = window.id;
+    WindowLookup after;
     co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_session.connection.get(), &I3Connection::event,
-                       [this, id, arrived] {
-                           const WindowLookup now = findWindow(id);
-                           return now.answered && (!now.window || arrived(*now.window));
+                       [this, id = window.id, &after, arrived] {
+                           after = findWindow(id);
+                           return after.answered && (!after.window || arrived(*after.window));
                        });
-    const WindowLookup after = findWindow(id);
     if (after.answered && !after.window)
         co_return MoveFailure::windowGone;
     if (!after.window || !arrived(*after.window))
         co_return MoveFailure::didNotFollow;
-    if (const auto now = state())
-        writeNames(now->workspaces, number);
+    nameDesktop(number);
     co_return std::nullopt;
 }
 
@@ -301,6 +298,14 @@ void I3Desktops::publishDesktopNames(const QStringList &names)
     m_layoutCount = m_names.size();
     if (const auto now = state())
         writeNames(now->workspaces);
+}
+
+void I3Desktops::nameDesktop(qint64 number)
+{
+    if (number > m_names.size() || m_names[number - 1].isEmpty())
+        return;
+    if (const auto now = state())
+        writeNames(now->workspaces, number);
 }
 
 void I3Desktops::writeNames(const QList<I3Workspace> &workspaces, std::optional<qint64> number)

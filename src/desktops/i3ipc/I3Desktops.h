@@ -69,8 +69,11 @@ private:
     QList<quint64> spacesOf(const I3Window &window, qsizetype desktopCount) const;
     // Runs commands; true when each succeeded.
     bool run(const QString &commands);
-    // Gives those workspaces the layout names its number; or only workspace number.
+    // Gives those workspaces the layout's names for their numbers; or only workspace number.
     void writeNames(const QList<I3Workspace> &workspaces, std::optional<qint64> number = std::nullopt);
+    // Gives the workspace of desktop number, which a switch or move may just have made, the
+    // layout's name for it.
+    void nameDesktop(qint64 number);
     void onEvent(quint32 type, const QByteArray &payload);
     void warnOnce(const QString &problem);
 
