@@ -1,11 +1,16 @@
 // Tovali on a headless sway: `tovali --go N` next to `swaymsg workspace number N`, process to
-// process, and an in-process switch and move of a real window.
+// process; an in-process switch and move of a real window; and a whole restore of three
+// workspaces next to the time the apps themselves take to start, one after another.
 #include "desktops/i3ipc/I3Desktops.h"
+#include "model/Store.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "restore/Restorer.h"
 #include "support/TilingUser.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -113,5 +118,81 @@ void BM_MoveInProcess(benchmark::State &state)
     session->closeEverything();
 }
 BENCHMARK(BM_MoveInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Seconds from starting a terminal in a folder until Tovali can tell its window there.
+double startUpSeconds(TilingSession &session, DesktopSystem &desktops, const QString &program,
+                      const QString &folder)
+{
+    const QUrl document = QUrl::fromLocalFile(folder);
+    return secondsOf([&] {
+        session.startClient(program, {}, folder);
+        return TilingSession::waitFor([&] {
+            const QList<WindowInfo> windows = desktops.scanWindows(std::nullopt);
+            return std::any_of(windows.begin(), windows.end(),
+                               [&](const WindowInfo &window) { return window.document == document; });
+        }, 10000);
+    });
+}
+
+// Workspace 1: foot in folder a; 2: xterm in folder b; 3: foot in folder c. Every run starts
+// as after a login: only workspace 1, nothing open.
+void BM_RestoreThreeWorkspaces(benchmark::State &state)
+{
+    TilingSession *session = sway(state);
+    if (!session || !session->closeEverything())
+        return;
+    // What Tovali opens goes to the session.
+    for (const auto &[name, value] : session->variables()) {
+        if (value.isEmpty())
+            qunsetenv(name.toUtf8().constData());
+        else
+            qputenv(name.toUtf8().constData(), value.toUtf8());
+    }
+    Desktops tovali(*session);
+    QTemporaryDir folder;
+    const QStringList folders{folder.filePath("a"), folder.filePath("b"), folder.filePath("c")};
+    for (const QString &path : folders)
+        QDir().mkpath(path);
+    const QString layoutPath = folder.filePath("layout.json");
+    CommandRun::writeFile(layoutPath, QStringLiteral(R"({"desktops": [
+      {"name": "A", "items": [{"kind": "open", "appBundleID": "foot", "target": "%1"}]},
+      {"name": "B", "items": [{"kind": "open", "appBundleID": "debian-xterm", "target": "%2"}]},
+      {"name": "C", "items": [{"kind": "open", "appBundleID": "foot", "target": "%3"}]}]})")
+                                          .arg(folders[0], folders[1], folders[2])
+                                          .toUtf8());
+
+    const QList<double> apps{startUpSeconds(*session, *tovali.desktops, "foot", folders[0]),
+                             startUpSeconds(*session, *tovali.desktops, "xterm", folders[1]),
+                             startUpSeconds(*session, *tovali.desktops, "foot", folders[2])};
+    if (apps.contains(-1) || !session->closeEverything()) {
+        state.SkipWithError("the apps did not start");
+        return;
+    }
+    const double appsSeconds = apps[0] + apps[1] + apps[2];
+
+    Store store(tovali.platform, layoutPath);
+    store.load(3);
+    Restorer restorer(tovali.platform, *tovali.desktops, store);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = secondsOf([&] {
+            QCoro::waitFor(restorer.restore(std::nullopt));
+            return true;
+        });
+        state.SetIterationTime(seconds);
+        if (!restorer.problems().isEmpty()) {
+            state.SkipWithError(qPrintable("the restore had problems: " + restorer.problems().first().text));
+            break;
+        }
+        state.PauseTiming();
+        if (!session->closeEverything())
+            state.SkipWithError("the windows did not close");
+        state.ResumeTiming();
+    }
+    state.counters["restore_s"] = seconds;
+    state.counters["apps_s"] = appsSeconds;
+    state.counters["ratio_to_apps"] = seconds / appsSeconds;
+}
+BENCHMARK(BM_RestoreThreeWorkspaces)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
