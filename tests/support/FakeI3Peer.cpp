@@ -263,7 +263,7 @@ std::optional<QByteArray> FakeI3Peer::runCommand(const QString &command)
         makeWorkspace(to, QString::number(to));
         con->second.workspace = to;
         con->second.scratchpad = false;
-        sendEvent(windowEvent, json({{"change", "move"}, {"container", QJsonDocument::fromJson(conJson(con->second)).object()}}));
+        sendEvent(windowEvent, QJsonObject({{"change", "move"}, {"container", conObject(con->second)}}));
         dropIfEmpty(from);
         return std::nullopt;
     }
@@ -277,8 +277,8 @@ std::optional<QByteArray> FakeI3Peer::runCommand(const QString &command)
         for (Workspace &workspace : m_workspaces) {
             if (which(workspace)) {
                 workspace.name = name;
-                sendEvent(workspaceEvent, json({{"change", "rename"},
-                                                {"current", QJsonDocument::fromJson(workspaceJson(workspace)).object()}}));
+                sendEvent(workspaceEvent, QJsonObject({{"change", "rename"},
+                                                {"current", workspaceObject(workspace)}}));
                 return std::nullopt;
             }
         }
@@ -305,8 +305,7 @@ void FakeI3Peer::makeWorkspace(qint64 num, const QString &name)
     std::stable_sort(m_workspaces.begin(), m_workspaces.end(), [](const Workspace &a, const Workspace &b) {
         return (a.num < 0 ? LLONG_MAX : a.num) < (b.num < 0 ? LLONG_MAX : b.num);
     });
-    sendEvent(workspaceEvent,
-              json({{"change", "init"}, {"current", QJsonDocument::fromJson(workspaceJson({num, name})).object()}}));
+    sendEvent(workspaceEvent, QJsonObject({{"change", "init"}, {"current", workspaceObject({num, name})}}));
 }
 
 void FakeI3Peer::focus(qint64 num)
@@ -316,7 +315,7 @@ void FakeI3Peer::focus(qint64 num)
     makeWorkspace(num, QString::number(num));
     const qint64 old = m_focused;
     m_focused = num;
-    sendEvent(workspaceEvent, json({{"change", "focus"}, {"current", QJsonDocument::fromJson(workspaceJson({num, {}})).object()}}));
+    sendEvent(workspaceEvent, QJsonObject({{"change", "focus"}, {"current", workspaceObject({num, {}})}}));
     dropIfEmpty(old);
 }
 
@@ -328,11 +327,12 @@ void FakeI3Peer::dropIfEmpty(qint64 num)
     if (used || num < 0)
         return;
     m_workspaces.removeIf([&](const Workspace &workspace) { return workspace.num == num; });
-    sendEvent(workspaceEvent, json({{"change", "empty"}}));
+    sendEvent(workspaceEvent, QJsonObject({{"change", "empty"}}));
 }
 
-void FakeI3Peer::sendEvent(quint32 event, const QByteArray &payload)
+void FakeI3Peer::sendEvent(quint32 event, const QJsonObject &body)
 {
+    const QByteArray payload = json(body);
     for (const Client &client : m_clients) {
         if (client.subscribed)
             sendAll(client.fd, frame(event, payload, quint32(payload.size())));
@@ -346,34 +346,35 @@ quint64 FakeI3Peer::nextID()
     return m_kind == Kind::i3 ? 0x55d0'0000'0000ull + m_lastID * 0x100 : m_lastID + 10;
 }
 
-QByteArray FakeI3Peer::workspaceJson(const Workspace &workspace) const
+QJsonObject FakeI3Peer::workspaceObject(const Workspace &workspace) const
 {
     // Workspace ids are the number's, apart from the windows' ids.
-    const quint64 id = m_kind == Kind::i3 ? 0x55e0'0000'0000ull + quint64(workspace.num + 1) : quint64(workspace.num + 1000);
+    const quint64 id =
+        m_kind == Kind::i3 ? 0x55e0'0000'0000ull + quint64(workspace.num + 1) : quint64(workspace.num + 1000);
     QString name = workspace.name;
     for (const Workspace &known : m_workspaces) {
         if (known.num == workspace.num)
             name = known.name;
     }
-    return json({{"id", qint64(id)},
+    return QJsonObject{{"id", qint64(id)},
                  {"type", "workspace"},
                  {"num", workspace.num},
                  {"name", name},
                  {"focused", workspace.num == m_focused},
                  {"visible", workspace.num == m_focused},
                  {"output", "FAKE-1"},
-                 {"rect", rect(0, 0, 1280, 720)}});
+                 {"rect", rect(0, 0, 1280, 720)}};
 }
 
 QByteArray FakeI3Peer::workspacesJson() const
 {
     QJsonArray list;
     for (const Workspace &workspace : m_workspaces)
-        list.append(QJsonDocument::fromJson(workspaceJson(workspace)).object());
+        list.append(workspaceObject(workspace));
     return QJsonDocument(list).toJson(QJsonDocument::Compact);
 }
 
-QByteArray FakeI3Peer::conJson(const Con &con) const
+QJsonObject FakeI3Peer::conObject(const Con &con) const
 {
     const Window &window = con.window;
     QJsonObject node{{"id", qint64(con.id)},
@@ -393,7 +394,7 @@ QByteArray FakeI3Peer::conJson(const Con &con) const
         node.insert("app_id", con.x11Window ? QJsonValue() : QJsonValue(window.appID));
         node.insert("shell", con.x11Window ? "xwayland" : "xdg_shell");
     }
-    return json(node);
+    return node;
 }
 
 QByteArray FakeI3Peer::treeJson() const
@@ -406,9 +407,10 @@ QByteArray FakeI3Peer::treeJson() const
     const auto windowsOn = [&](qint64 num, bool scratchpad, bool floating) {
         QJsonArray list;
         for (const auto &[id, con] : m_cons) {
-            if (con.scratchpad != scratchpad || (!scratchpad && con.workspace != num) || con.window.floating != floating)
+            const bool here = scratchpad ? con.scratchpad : !con.scratchpad && con.workspace == num;
+            if (!here || con.window.floating != floating)
                 continue;
-            QJsonObject view = QJsonDocument::fromJson(conJson(con)).object();
+            QJsonObject view = conObject(con);
             // i3 wraps a floating window in a container of its own.
             if (floating && m_kind == Kind::i3)
                 view = node(qint64(id + 1), "floating_con", {}, {view});
@@ -421,7 +423,7 @@ QByteArray FakeI3Peer::treeJson() const
 
     QJsonArray workspaces;
     for (const Workspace &workspace : m_workspaces) {
-        QJsonObject ws = QJsonDocument::fromJson(workspaceJson(workspace)).object();
+        QJsonObject ws = workspaceObject(workspace);
         ws.insert("nodes", windowsOn(workspace.num, false, false));
         ws.insert("floating_nodes", windowsOn(workspace.num, false, true));
         workspaces.append(ws);
@@ -431,7 +433,7 @@ QByteArray FakeI3Peer::treeJson() const
     QJsonObject internal;
     if (m_kind == Kind::i3) {
         // i3 holds workspaces in a content container, beside the docks of bars.
-        const QJsonObject bar = QJsonDocument::fromJson(conJson({3, 0, 0x200001, {{}, "i3bar", "i3bar", "bar"}, false})).object();
+        const QJsonObject bar = conObject({3, 0, 0x200001, {{}, "i3bar", "i3bar", "bar"}, false});
         output = node(4, "output", "FAKE-1",
                       {node(5, "dockarea", "topdock", {bar}), node(6, "con", "content", workspaces)});
         internal = node(7, "output", "__i3", {node(8, "con", "content", {scratch})});
@@ -456,7 +458,7 @@ quint64 FakeI3Peer::addWindow(qint64 workspace, const Window &window)
     makeWorkspace(workspace, QString::number(workspace));
     Con con{nextID(), workspace, window.appID.isEmpty() ? ++m_lastX11Window : 0, window, false};
     m_cons[con.id] = con;
-    sendEvent(windowEvent, json({{"change", "new"}, {"container", QJsonDocument::fromJson(conJson(con)).object()}}));
+    sendEvent(windowEvent, QJsonObject({{"change", "new"}, {"container", conObject(con)}}));
     return con.id;
 }
 
@@ -477,7 +479,7 @@ void FakeI3Peer::closeWindow(quint64 conID)
         return;
     const Con closed = con->second;
     m_cons.erase(con);
-    sendEvent(windowEvent, json({{"change", "close"}, {"container", QJsonDocument::fromJson(conJson(closed)).object()}}));
+    sendEvent(windowEvent, QJsonObject({{"change", "close"}, {"container", conObject(closed)}}));
     dropIfEmpty(closed.workspace);
 }
 

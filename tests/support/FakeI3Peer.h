@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -94,11 +95,11 @@ private:
     void makeWorkspace(qint64 num, const QString &name);
     void dropIfEmpty(qint64 num);
     void applyDueEffects();
-    void sendEvent(quint32 event, const QByteArray &json);
-    QByteArray workspaceJson(const Workspace &workspace) const;
+    void sendEvent(quint32 event, const QJsonObject &body);
+    QJsonObject workspaceObject(const Workspace &workspace) const;
     QByteArray workspacesJson() const;
     QByteArray treeJson() const;
-    QByteArray conJson(const Con &con) const;
+    QJsonObject conObject(const Con &con) const;
     quint64 nextID();
 
     QTemporaryDir m_folder;

@@ -45,8 +45,8 @@ void collectWindows(const QJsonObject &node, qint64 workspace, QList<TilingSessi
         workspace = node.value("num").toInteger();
     if (node.contains("shell") || node.value("window").isDouble()) {
         const QString appID = node.value("app_id").toString();
-        windows.append({quint64(node.value("id").toInteger()), workspace,
-                        appID.isEmpty() ? node.value("window_properties").toObject().value("instance").toString() : appID,
+        const QString instance = node.value("window_properties").toObject().value("instance").toString();
+        windows.append({quint64(node.value("id").toInteger()), workspace, appID.isEmpty() ? instance : appID,
                         node.value("name").toString()});
         return;
     }

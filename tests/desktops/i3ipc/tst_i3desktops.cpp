@@ -229,7 +229,8 @@ void I3DesktopsTest::switchesAndMovesMakeWorkspaces()
     QCOMPARE(desktops.spacesForWindow(window.id), QList<quint64>{2});
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 2)), MoveResult());
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 0)), MoveFailure::cannotSwitch);
-    QCOMPARE(i3.peer.commands(), (QStringList{"workspace number 3", QString("[con_id=%1] move container to workspace number 2").arg(con)}));
+    QCOMPARE(i3.peer.commands(),
+             (QStringList{"workspace number 3", QString("[con_id=%1] move container to workspace number 2").arg(con)}));
 
     i3.peer.closeWindow(con);
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 1)), MoveFailure::windowGone);
@@ -330,7 +331,9 @@ void I3DesktopsTest::anAnswerThatNeverComesIsAClearError()
     QCOMPARE(i3.desktops->scanWindows(std::nullopt), QList<WindowInfo>());
 
     QCOMPARE(i3.connection->error(),
-             QString("the window manager did not answer within %1 ms on %2").arg(replyTimeoutMs).arg(i3.peer.socketPath()));
+             QString("the window manager did not answer within %1 ms on %2")
+                 .arg(replyTimeoutMs)
+                 .arg(i3.peer.socketPath()));
     // Other questions still get their answers, on a connection of their own.
     QCOMPARE(i3.desktops->desktopCount(), 2);
     QCOMPARE(i3.peer.messageCount(4), 1);
