@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/test-setup.sh
 export TOVALI_BUILD_DIR=build-asan
 TOVALI_CMAKE_OPTIONS="-DTOVALI_SANITIZE=ON -DTOVALI_BUILD_BENCHMARKS=OFF" scripts/build.sh
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"

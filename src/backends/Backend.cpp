@@ -1,5 +1,6 @@
 #include "backends/Backend.h"
 
+#include "desktops/i3ipc/I3Desktops.h"
 #include "desktops/mac/MacDesktops.h"
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
@@ -65,17 +66,32 @@ Backend linuxDesktop()
     return linuxDesktop(std::move(opening.connection));
 }
 
+// i3 or sway over their IPC socket.
+Backend i3ipcDesktop()
+{
+    I3Session::Finding found = I3Session::find();
+    if (!found.session)
+        return failure(found.error);
+    Backend backend;
+    backend.platform = std::make_unique<LinuxPlatform>();
+    backend.desktops = std::make_unique<I3Desktops>(*backend.platform, std::move(*found.session));
+    return backend;
+}
+
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
 Backend sessionDesktop()
 {
+    // Under i3, which speaks EWMH too, its socket gives more.
+    if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
+        return i3ipc;
     Backend x11 = linuxDesktop();
     if (x11.platform)
         return x11;
-    return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “x11” (an EWMH "
-                                  "window manager on $DISPLAY) and “sim” (a simulated Mac, to try "
-                                  "Tovali out); name one with TOVALI_PLATFORM, as in "
-                                  "TOVALI_PLATFORM=sim tovali --dump")
+    return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “sway” and “i3” (their "
+                                  "IPC socket), “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
+                                  "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as "
+                                  "in TOVALI_PLATFORM=sim tovali --dump")
                        .arg(x11.error));
 }
 
@@ -84,13 +100,15 @@ Backend sessionDesktop()
 Backend chooseBackend(BackendUse use)
 {
     const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
+    if (name == u"sway" || name == u"i3")
+        return i3ipcDesktop();
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
-                                      "platforms are “x11” and “sim”")
+                                      "platforms are “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
     return sessionDesktop();
 }

@@ -108,18 +108,11 @@ QList<WindowInfo> WindowScan::scan(const QList<ScreenDesktops> &screens,
         info.bounds = bounds;
         info.spaces = spaces;
         const Ewmh::WindowClass names = Ewmh::windowClass(wmClass);
-        const auto entry = entryForWindowClass(entries, names.instance, names.className);
-        if (entry) {
-            info.bundleID = entry->id;
-            info.appName = entry->name;
-        } else {
-            // A program without a desktop entry is known by its own name.
-            if (!names.instance.isEmpty())
-                info.bundleID = names.instance;
-            info.appName = names.className.isEmpty() ? QStringLiteral("?") : names.className;
-        }
+        const WindowApp app = appOfWindow(entries, names.instance, names.className);
+        info.bundleID = app.id;
+        info.appName = app.name;
         // A terminal shows the folder its shell works in.
-        if (entry && entry->isTerminal && client.pid > 0) {
+        if (app.isTerminal && client.pid > 0) {
             if (!shells)
                 shells = m_processes.youngestChildren();
             if (const auto folder = m_processes.terminalFolder(client.pid, *shells))

@@ -105,6 +105,17 @@ std::optional<DesktopEntry> entryForWindowClass(const QList<DesktopEntry> &entri
     return std::nullopt;
 }
 
+WindowApp appOfWindow(const QList<DesktopEntry> &entries, const QString &instance, const QString &className)
+{
+    if (const auto entry = entryForWindowClass(entries, instance, className))
+        return {entry->id, entry->name, entry->isTerminal};
+    WindowApp app;
+    if (!instance.isEmpty())
+        app.id = instance;
+    app.name = className.isEmpty() ? QStringLiteral("?") : className;
+    return app;
+}
+
 namespace DesktopEntries {
 
 QList<DesktopEntry> installed()

@@ -36,6 +36,17 @@ QStringList commandFromExec(const QString &exec);
 std::optional<DesktopEntry> entryForWindowClass(const QList<DesktopEntry> &entries,
                                                 const QString &instance, const QString &className);
 
+// The app of a window as Tovali names it: the id and name of the entry that claims the
+// window's class (as entryForWindowClass finds it), or else the program's own names, the
+// instance as its id and the class as its name ("?" without one).
+struct WindowApp {
+    std::optional<QString> id;
+    QString name;
+    // The claiming entry is a terminal: its window shows the folder its shell works in.
+    bool isTerminal = false;
+};
+WindowApp appOfWindow(const QList<DesktopEntry> &entries, const QString &instance, const QString &className);
+
 // The installed apps' entries as GIO finds them under the XDG data folders, in id order. Read
 // afresh on every call: apps come and go.
 namespace DesktopEntries {

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/CommandRun.h"
+#include "support/TilingSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+// One user's home on a tiling session: the layout at its XDG place, and Tovali run there.
+class TilingUser {
+public:
+    // platform: what TOVALI_PLATFORM says; empty leaves Tovali to find the session.
+    TilingUser(const TilingSession &session, QString platform)
+        : m_session(session)
+        , m_platform(std::move(platform))
+    {
+    }
+
+    QString home() const { return m_run.home(); }
+    QString layoutPath() const { return home() + "/.local/share/Tovali/layout.json"; }
+    QJsonObject layout() const
+    {
+        QFile file(layoutPath());
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    }
+    void writeLayout(const QByteArray &json) const { CommandRun::writeFile(layoutPath(), json); }
+    QString folder(const QString &name) const
+    {
+        QDir().mkpath(home() + u'/' + name);
+        return home() + u'/' + name;
+    }
+
+    CommandResult tovali(const QStringList &arguments) const
+    {
+        QList<std::pair<QString, QString>> environment = m_session.variables();
+        environment += {{"TOVALI_PLATFORM", m_platform}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}};
+        return m_run.run(arguments, environment);
+    }
+    // Until terminals in these folders have their shells: the folders they show.
+    bool waitForTerminalsIn(const QStringList &folders) const
+    {
+        return TilingSession::waitFor([&] {
+            const QString dump = tovali({"--dump"}).out;
+            return std::all_of(folders.begin(), folders.end(),
+                               [&](const QString &folder) { return dump.contains("doc=" + folder + '\n'); });
+        });
+    }
+
+private:
+    const TilingSession &m_session;
+    QString m_platform;
+    CommandRun m_run;
+};
