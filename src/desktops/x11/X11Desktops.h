@@ -60,5 +60,6 @@ private:
     WindowScan m_scan;
     quint64 m_lastActiveSpace = 0;
     bool m_warnedWindowManagerGone = false;
+    bool m_warnedBrokenDesktops = false;
     bool m_warnedConnectionLost = false;
 };
