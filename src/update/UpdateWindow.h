@@ -17,6 +17,8 @@ public:
     UpdateWindow();
 
     void render(const UpdateState &state, const QString &runningVersion);
+    // Each time it opens, it opens in the middle of the screen's free area, whole.
+    void setVisible(bool visible) override;
 
 signals:
     void installRequested();
