@@ -171,12 +171,15 @@ void UpdateWindow::setVisible(bool visible)
 {
     // Left to the window system, it may open where the pointer is: by a panel at the bottom
     // edge, cut off.
-    const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (visible && !isVisible() && screen) {
-        layout()->activate();
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    if (visible && !isVisible()) {
+        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // The size the content needs, before it is centred.
+            layout()->activate();
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        }
     }
     QWidget::setVisible(visible);
 }
