@@ -48,6 +48,9 @@ bool reachesWindowManager(X11Connection &connection)
 
 Backend linuxDesktop(std::unique_ptr<X11Connection> connection)
 {
+    if (const QString problem = EwmhState::desktopsProblem(*connection, connection->defaultScreen());
+        !problem.isEmpty())
+        return failure(problem);
     Backend backend;
     backend.platform = std::make_unique<LinuxPlatform>();
     backend.desktops = std::make_unique<X11Desktops>(*backend.platform, std::move(connection));

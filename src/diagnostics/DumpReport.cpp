@@ -1,6 +1,7 @@
 #include "diagnostics/DumpReport.h"
 
 #include "core/Console.h"
+#include "core/ShownTitle.h"
 #include "desktops/DesktopSystem.h"
 #include "matching/Capture.h"
 #include "matching/Matching.h"
@@ -64,7 +65,7 @@ void printWindows(QList<WindowInfo> windows, const std::optional<DisplaySpaces> 
     for (const WindowInfo &window : std::as_const(windows)) {
         QString line = QStringLiteral("  [") + desktopNumbers(window.spaces, display)
                        + QStringLiteral("] ") + window.appName + QStringLiteral(" — ")
-                       + window.title;
+                       + shownTitle(window.title);
         if (window.document)
             line += QStringLiteral("  doc=") + window.document->path();
         Console::print(line);
@@ -92,7 +93,7 @@ void printCaptureSuggestion(Platform &platform, DesktopSystem &desktops)
             QString line = QStringLiteral("    ") + kindWord(item.kind) + QStringLiteral("  ") + app
                            + QStringLiteral("  ") + item.target;
             if (!item.match.isEmpty())
-                line += QStringLiteral("  match=") + item.match;
+                line += QStringLiteral("  match=") + shownTitle(item.match);
             Console::print(line);
         }
     }
@@ -138,7 +139,7 @@ void printSavedLayout(Platform &platform, Store &store, const QList<WindowInfo> 
                        + QStringLiteral(": ") + label(pair.item, platform) + QStringLiteral(" — ")
                        + status;
         if (const auto window = assignment.constFind(slot); window != assignment.cend())
-            line += QStringLiteral(" (") + window->title + u')';
+            line += QStringLiteral(" (") + shownTitle(window->title) + u')';
         Console::print(line);
     }
 }

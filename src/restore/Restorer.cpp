@@ -1,6 +1,7 @@
 #include "restore/Restorer.h"
 
 #include "core/Clock.h"
+#include "core/ShownTitle.h"
 #include "core/WakeUp.h"
 #include "desktops/DesktopSystem.h"
 #include "matching/Matching.h"
@@ -250,12 +251,12 @@ QCoro::Task<> Restorer::checkPlacement(QList<Matching::DesktopItem> work, bool m
                  + m_store.desktopName(desktop) + u'…');
         const MoveResult failure = co_await m_desktops.moveWindowToDesktop(window, desktop);
         if (failure)
-            log(m_store.desktopName(desktop) + QStringLiteral(": couldn't move “") + window.title
-                    + QStringLiteral("” — ") + moveFailureMessage(*failure) + u'.',
+            log(m_store.desktopName(desktop) + QStringLiteral(": couldn't move “")
+                    + shownTitle(window.title) + QStringLiteral("” — ") + moveFailureMessage(*failure) + u'.',
                 true);
         else
-            log(m_store.desktopName(desktop) + QStringLiteral(": moved “") + window.title
-                    + QStringLiteral("” here."),
+            log(m_store.desktopName(desktop) + QStringLiteral(": moved “")
+                    + shownTitle(window.title) + QStringLiteral("” here."),
                 false);
     }
 }

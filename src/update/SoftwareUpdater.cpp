@@ -11,12 +11,13 @@
 using Step = UpdateState::Step;
 
 SoftwareUpdater::SoftwareUpdater(Platform &platform, const QString &settingsFile,
-                                 UpdateDelegate &delegate, QString runningVersion)
+                                 UpdateDelegate &delegate, QString runningVersion, UpdateLimits limits)
     : inImmediateFocus([] { return QGuiApplication::focusWindow() != nullptr; })
     , m_platform(platform)
     , m_settings(settingsFile)
     , m_delegate(delegate)
     , m_runningVersion(std::move(runningVersion))
+    , m_network(limits)
 {
     connect(&m_download, &UpdateDownload::progress, this, &SoftwareUpdater::noteProgress);
 }
@@ -111,7 +112,7 @@ QCoro::Task<> SoftwareUpdater::check(CheckOrigin origin)
 QCoro::Task<SoftwareUpdater::LookUp> SoftwareUpdater::lookUp()
 {
     const QUrl feedURL = m_settings.feedURL();
-    if (!isAllowedUpdateAddress(feedURL))
+    if (!isAllowedFeedAddress(feedURL))
         co_return LookUp{std::nullopt,
                          QStringLiteral("The update feed address %1 is not allowed: it must be a file, "
                                         "https or local http address.")

@@ -27,7 +27,7 @@ public:
 
     // settingsFile: an INI file of UpdateSettings. runningVersion: this program's version.
     SoftwareUpdater(Platform &platform, const QString &settingsFile, UpdateDelegate &delegate,
-                    QString runningVersion);
+                    QString runningVersion, UpdateLimits limits = {});
     ~SoftwareUpdater() override;
 
     QString runningVersion() const { return m_runningVersion; }

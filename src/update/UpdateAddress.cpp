@@ -2,12 +2,17 @@
 
 #include <QHostAddress>
 
-bool isAllowedUpdateAddress(const QUrl &url)
+bool isAllowedFeedAddress(const QUrl &url)
+{
+    return isAllowedDownloadAddress(url) || (url.isValid() && url.scheme().toLower() == u"file");
+}
+
+bool isAllowedDownloadAddress(const QUrl &url)
 {
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == u"file" || scheme == u"https")
+    if (scheme == u"https")
         return true;
     if (scheme != u"http")
         return false;

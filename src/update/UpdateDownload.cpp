@@ -1,6 +1,7 @@
 #include "update/UpdateDownload.h"
 
 #include "update/Ed25519.h"
+#include "update/UpdateAddress.h"
 #include "update/UpdateNetwork.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -24,6 +25,10 @@ QCoro::Task<UpdateDownload::Result> UpdateDownload::run(UpdateNetwork &network, 
                                                         QString path, QByteArray publicKey)
 {
     m_cancelled = false;
+    // Nothing is opened for an address no feed may give: a file could be a pipe that never answers.
+    if (!isAllowedDownloadAddress(release.url))
+        co_return Result{Outcome::failed, QStringLiteral("its address %1 is not an https or local http address")
+                                              .arg(release.url.toDisplayString())};
     QFile file(path + QStringLiteral(".download"));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
         !file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -60,8 +60,8 @@ QString readRelease(const QJsonValue &value, const QUrl &feedURL, Release &relea
     release.minimumSystemVersion = entry.value(u"minimumSystemVersion").toString();
 
     release.url = feedURL.resolved(QUrl(entry.value(u"url").toString(), QUrl::StrictMode));
-    if (!isAllowedUpdateAddress(release.url))
-        return QStringLiteral("its download address is not a file, https or local http address");
+    if (!isAllowedDownloadAddress(release.url))
+        return QStringLiteral("its download address is not an https or local http address");
     const auto decoded = QByteArray::fromBase64Encoding(entry.value(u"signature").toString().toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != signatureLength)

@@ -8,11 +8,20 @@
 
 #include <memory>
 
-// Requests for the feed and the downloads. A transfer that stalls for 30 s fails, and a
-// redirect is followed only to an allowed update address.
+// What a server may make the updater wait for and hold.
+struct UpdateLimits {
+    // A transfer that receives nothing for this long has stalled.
+    int stallMs = 30000;
+    // A feed that has not arrived whole by then is given up, however it trickles in.
+    int feedDeadlineMs = 60000;
+    qint64 feedBytes = 4 * 1024 * 1024;
+};
+
+// Requests for the feed and the downloads. A transfer that stalls fails, and a redirect is
+// followed only to an allowed download address.
 class UpdateNetwork {
 public:
-    UpdateNetwork();
+    explicit UpdateNetwork(UpdateLimits limits = {});
 
     struct Fetch {
         QByteArray body;
@@ -25,12 +34,14 @@ public:
     };
     using Reply = std::unique_ptr<QNetworkReply, LaterDeleter>;
 
-    // url must be an allowed update address.
+    // url must be an allowed feed or download address.
     Reply get(const QUrl &url);
     // Why a finished reply failed; empty when it did not.
     static QString errorOf(const QNetworkReply &reply);
+    // The feed, within the limits.
     QCoro::Task<Fetch> fetch(QUrl url);
 
 private:
+    UpdateLimits m_limits;
     QNetworkAccessManager m_manager;
 };

@@ -3,12 +3,16 @@
 #include "update/SoftwareUpdater.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using Step = UpdateState::Step;
@@ -181,6 +185,23 @@ void UpdateWindow::render(const UpdateState &state, const QString &runningVersio
     m_later->setVisible(step == Step::installed);
     m_relaunch->setVisible(step == Step::installed);
     m_ok->setVisible(step == Step::upToDate || step == Step::failed || step == Step::savedElsewhere);
+}
+
+void UpdateWindow::setVisible(bool visible)
+{
+    // Left to the window system, it may open where the pointer is: by a panel at the bottom
+    // edge, cut off.
+    if (visible && !isVisible()) {
+        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // The size the content needs, before it is centred.
+            layout()->activate();
+            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        }
+    }
+    QWidget::setVisible(visible);
 }
 
 void UpdateWindow::closeEvent(QCloseEvent *event)

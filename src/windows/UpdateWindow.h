@@ -19,6 +19,8 @@ class UpdateWindow : public QWidget {
 public:
     explicit UpdateWindow(SoftwareUpdater &updater);
 
+    // Each time it opens, it opens in the middle of the screen's free area, whole.
+    void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -12,6 +12,7 @@ private slots:
     void withoutADisplay();
     void layoutWithoutItemsEndsAfterTheCaptureSuggestion();
     void aTargetHoldingANullCharacterNamesNoFile();
+    void windowTitlesAreEscapedAndCut();
 };
 
 namespace {
@@ -183,6 +184,34 @@ void DumpCommandTest::aTargetHoldingANullCharacterNamesNoFile()
     QCOMPARE(result.status, 0);
     QVERIFY2(result.out.contains(QStringLiteral("  1 Work: /tmp/a\u0000b — ✗ missing → would open")),
              qPrintable(result.out));
+}
+
+// A title can hold anything its program put there: the terminal is not driven by it.
+void DumpCommandTest::windowTitlesAreEscapedAndCut()
+{
+    CommandRun run;
+    const QString longTitle(5000, u'x');
+    writeWorld(run, QStringLiteral(R"({
+      "apps": [{"bundleID": "com.example.Term", "name": "Term"}],
+      "processes": [{"pid": 300, "bundleID": "com.example.Term"}],
+      "windows": [{"id": 10, "pid": 300, "title": "\u001b]0;owned\u0007\u0000 \u202egnp.exe",
+                   "bounds": [0, 30, 800, 500]},
+                  {"id": 11, "pid": 300, "title": "%1", "bounds": [0, 30, 800, 500]}]
+    })").arg(longTitle));
+    run.writeLayout(R"({"desktops": [{"name": "Work", "items": [
+      {"kind": "app", "appBundleID": "com.example.Term", "match": "owned"}]}]})");
+
+    const CommandResult result = run.run({"--dump"});
+
+    QCOMPARE(result.status, 0);
+    const QString shown = QStringLiteral("\\x1B]0;owned\\x07\\x00 \\u202Egnp.exe");
+    QVERIFY2(result.out.contains(QStringLiteral("  [1] Term — ") + shown + u'\n'), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("  1 Work: Term — ✓ in place (") + shown + u')'),
+             qPrintable(result.out));
+    QVERIFY2(result.out.contains(QStringLiteral("  [1] Term — ") + longTitle.left(200) + QStringLiteral("…\n")),
+             qPrintable(result.out));
+    for (const char16_t raw : {u'\x1b', u'\x07', u'\0', u'\u202e'})
+        QVERIFY2(!result.out.contains(QChar(raw)), qPrintable(result.out));
 }
 
 QTEST_GUILESS_MAIN(DumpCommandTest)

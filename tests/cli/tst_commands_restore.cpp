@@ -14,6 +14,7 @@ private slots:
     void restoresWholeLayout_data();
     void restoresWholeLayout();
     void restoresOneDesktopAndStaysThere();
+    void aMovedWindowsTitleIsEscaped();
     void endsEarly_data();
     void endsEarly();
     void withoutPermissionReportsOnlyThat();
@@ -190,6 +191,20 @@ void RestoreCommandTest::restoresOneDesktopAndStaysThere()
     QCOMPARE(run.world().value("activeSpace").toInt(), 2);
     // Desktop 3's misplaced window is not this run's business.
     QCOMPARE(spacesOf(run, 20), QJsonArray{1});
+}
+
+// The report goes to the terminal and to the system log: a title does not drive either.
+void RestoreCommandTest::aMovedWindowsTitleIsEscaped()
+{
+    CommandRun run;
+    prepare(run, smallMac(run, {}, {{"title", QStringLiteral("\x1b[2J\u202e~ \u2014 zsh")}}),
+            threeDesktopLayout());
+
+    const CommandResult result = run.run({"--restore"});
+
+    QVERIFY2(reportOf(result.out).contains(QStringLiteral("• Shell: moved “\\x1B[2J\\u202E~ — zsh” here.")),
+             qPrintable(result.out));
+    QCOMPARE(result.status, 0);
 }
 
 void RestoreCommandTest::endsEarly_data()

@@ -17,6 +17,7 @@ private slots:
     void dumpTellsWhatItSees();
     void aWindowClosedWhileTheRestoreWaitsIsReported();
     void theWindowManagerGoneMidRunIsAClearErrorAndLosesNothing();
+    void anAbsurdDesktopCountIsABrokenDesktop();
 };
 
 namespace {
@@ -258,6 +259,29 @@ void CommandsX11Test::theWindowManagerGoneMidRunIsAClearErrorAndLosesNothing()
     QCOMPARE(capture.err, "tovali: no EWMH window manager runs on the X display " + session.display() + "\n");
     QCOMPARE(capture.status, 2);
     QCOMPARE(user.layoutBytes(), layout);
+}
+
+// Any client may write the root's properties; a count that would size the desktop list to
+// billions is reported, not laid out.
+void CommandsX11Test::anAbsurdDesktopCountIsABrokenDesktop()
+{
+    X11Session session;
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    DesktopUser user(session);
+    user.writeLayout(R"({"desktops": [{"name": "Main", "items": []}]})");
+    const QByteArray layout = user.layoutBytes();
+    session.setRootCardinal("_NET_NUMBER_OF_DESKTOPS", 4000000000u);
+
+    for (const QString &command : {u"--dump"_qs, u"--capture"_qs}) {
+        const CommandResult result = user.tovali({command});
+
+        QCOMPARE(result.err, "tovali: the desktops of the X display " + session.display()
+                                 + " are broken: _NET_NUMBER_OF_DESKTOPS says there are 4000000000 of "
+                                   "them, more than the 1000 Tovali works with\n");
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.status, 2);
+        QCOMPARE(user.layoutBytes(), layout);
+    }
 }
 
 QTEST_GUILESS_MAIN(CommandsX11Test)

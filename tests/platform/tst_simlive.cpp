@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -290,6 +291,37 @@ private slots:
                  std::optional<QString>("com.example.Edit"));
 
         QTRY_COMPARE_WITH_TIMEOUT(windows(*live.mac), (QStringList{"Later:2", "Two:2"}), patience);
+    }
+
+    // A command that read the world before the app's latest changes (a "--go" while the app
+    // restores) writes its own changes on top of them, not a world from before them.
+    void aCommandsWriteBackKeepsWhatTheAppWroteMeanwhile()
+    {
+        LiveMac live(R"({
+          "displays": [{"spaces": [{"id": 1}, {"id": 2}], "current": 1}],
+          "apps": [{"bundleID": "com.example.Quick", "name": "Quick", "launchMs": 10, "windowMs": 10}]})");
+        SimulatedMac::Opening command = SimulatedMac::fromFile(live.path);
+        QVERIFY2(command.mac, qPrintable(command.error));
+
+        live.mac->workspace().openApplication("/Applications/Quick.app", {});
+        QTRY_COMPARE_WITH_TIMEOUT(parsed(fileContents(live.path))["windows"].toArray().size(), 1, patience);
+        pressRight(*command.mac);
+        QCOMPARE(command.mac->finishRun(), QString());
+
+        const QJsonDocument written = parsed(fileContents(live.path));
+        QCOMPARE(written["activeSpace"].toInteger(), 2);
+        QCOMPARE(written["processes"].toArray().size(), 1);
+        QCOMPARE(written["windows"].toArray().size(), 1);
+        // The app's lines, then the command's.
+        QStringList journal;
+        for (const QJsonValue &line : written["journal"].toArray())
+            journal.append(line.toString());
+        const qsizetype launch = journal.indexOf(QRegularExpression("launch com\\.example\\.Quick .*"));
+        QVERIFY2(launch >= 0 && journal.indexOf(QRegularExpression("key .*"), launch) > launch,
+                 qPrintable(journal.join(u'\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(live.mac->windowServer().activeSpace(), 2u, patience);
+        QCOMPARE(windows(*live.mac), QStringList{"Quick:1"});
+        QVERIFY(!QFile::exists(live.path + ".lock"));
     }
 
     void aCommandLineRunIsFollowed()

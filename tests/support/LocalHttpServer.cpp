@@ -1,6 +1,7 @@
 #include "support/LocalHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 LocalHttpServer::LocalHttpServer()
 {
@@ -38,6 +39,13 @@ void LocalHttpServer::servePart(const QString &path, const QByteArray &body, qsi
     m_responses[path] = {"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body.left(sent), ending};
 }
 
+void LocalHttpServer::serveSlowly(const QString &path, const QByteArray &body, int msPerByte)
+{
+    m_responses[path] = {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
+                             "\r\nConnection: close\r\n\r\n",
+                         Ending::close, body, msPerByte};
+}
+
 void LocalHttpServer::redirect(const QString &path, const QUrl &target)
 {
     m_responses[path] = {"HTTP/1.1 302 Found\r\nLocation: " + target.toEncoded() +
@@ -59,6 +67,18 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QString &path)
     const Response response = m_responses.value(
         path, {"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"});
     socket->write(response.bytes);
-    if (response.ending == Ending::close)
+    if (!response.trickle.isEmpty()) {
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, rest = response.trickle]() mutable {
+            socket->write(rest.left(1));
+            rest.remove(0, 1);
+            if (rest.isEmpty()) {
+                timer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        timer->start(response.msPerByte);
+    } else if (response.ending == Ending::close) {
         socket->disconnectFromHost();
+    }
 }

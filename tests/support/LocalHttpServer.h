@@ -17,6 +17,9 @@ public:
     // connection, or holds it open as a stalled transfer does.
     enum class Ending { close, hold };
     void servePart(const QString &path, const QByteArray &body, qsizetype sent, Ending ending);
+    // Sends body one byte every msPerByte, in real time, as a server that barely keeps a
+    // transfer alive does.
+    void serveSlowly(const QString &path, const QByteArray &body, int msPerByte);
     void redirect(const QString &path, const QUrl &target);
     int requestCount(const QString &path) const { return m_requests.value(path); }
 
@@ -30,6 +33,9 @@ private:
     struct Response {
         QByteArray bytes;
         Ending ending = Ending::close;
+        // Sent after bytes, one byte at a time.
+        QByteArray trickle;
+        int msPerByte = 0;
     };
     QHash<QString, Response> m_responses;
     QHash<QString, int> m_requests;

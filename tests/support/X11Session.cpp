@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Openbox with the desktops wanted and nothing that shows up on switches.
@@ -214,6 +216,18 @@ QString X11Session::run(const QString &program, const QStringList &arguments) co
         tool.waitForFinished();
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+void X11Session::setRootCardinal(const QByteArray &property, quint32 value) const
+{
+    askDisplay(m_display, [&](xcb_connection_t *connection) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom(connection, property),
+                            XCB_ATOM_CARDINAL, 32, 1, &value);
+        // The round trip makes sure the server has it before the connection goes.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return true;
+    });
 }
 
 void X11Session::stopClient(qint64 pid)

@@ -36,6 +36,8 @@ public:
     bool showsTrayIcon(const QString &instance) const;
     // A tool (wmctrl, xdotool) run to its end on this display: its standard output.
     QString run(const QString &program, const QStringList &arguments) const;
+    // Writes a 32-bit CARDINAL property of the root window, as any client may.
+    void setRootCardinal(const QByteArray &property, quint32 value) const;
     void stopClient(qint64 pid);
     void stopWindowManager();
 

@@ -13,7 +13,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace Window = UpdateWindowDriver;
 using Step = UpdateState::Step;
@@ -65,6 +68,11 @@ private slots:
     void feedProblemsAreShown_data();
     void feedProblemsAreShown();
     void redirectsStayOnAllowedAddresses();
+    void aDownloadAddressThatIsNoNetworkAddressIsRefused();
+    void slowStalledAndHugeFeedsEndTheCheck_data();
+    void slowStalledAndHugeFeedsEndTheCheck();
+    void aRedirectLoopIsARedirectError();
+    void theWindowOpensInTheMiddleOfTheScreen();
     void installOnTheSimulatedMacIsJournalled();
     void installReplacesACopiedExecutableAndRefusesATamperedOne();
     void downloadsThatDoNotMatchAreRefusedAndDeleted_data();
@@ -78,7 +86,8 @@ private slots:
 
 private:
     // An updater of the given version, reading the test's settings, started.
-    SoftwareUpdater &startUpdater(const QString &runningVersion, Platform *platform = nullptr);
+    SoftwareUpdater &startUpdater(const QString &runningVersion, Platform *platform = nullptr,
+                                  UpdateLimits limits = {});
     void setFeedURL(const QString &url);
     // Runs a user-started check to its end.
     void checkNow();
@@ -119,12 +128,13 @@ void SoftwareUpdaterTest::cleanup()
     QDir().mkpath(m_home.path());
 }
 
-SoftwareUpdater &SoftwareUpdaterTest::startUpdater(const QString &runningVersion, Platform *platform)
+SoftwareUpdater &SoftwareUpdaterTest::startUpdater(const QString &runningVersion, Platform *platform,
+                                                  UpdateLimits limits)
 {
     m_window.reset();
     m_updater.reset();
     m_updater = std::make_unique<SoftwareUpdater>(platform ? *platform : *m_mac, m_settings, m_delegate,
-                                                  runningVersion);
+                                                  runningVersion, limits);
     m_window = std::make_unique<UpdateWindow>(*m_updater);
     m_updater->start();
     return *m_updater;
@@ -248,6 +258,88 @@ void SoftwareUpdaterTest::redirectsStayOnAllowedAddresses()
     QCOMPARE(m_updater->state().message,
              u"The update feed could not be reached: it was sent on to %1, which is not an allowed update "
              "address."_qs.arg(elsewhere.toString()));
+}
+
+// A file named by a feed could be a pipe whose opening never returns.
+void SoftwareUpdaterTest::aDownloadAddressThatIsNoNetworkAddressIsRefused()
+{
+    const QString fifo = m_scratch->filePath(u"fifo"_qs);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    Release release = m_feed->release(u"1.2"_qs, "program 1.2");
+    release.url = QUrl::fromLocalFile(fifo);
+    m_feed->publish({release});
+    startUpdater(u"1.1"_qs).setAutomaticallyDownloads(true);
+
+    checkNow();
+    QCOMPARE(Window::text(), u"Update failed\nThe update feed could not be read: release 1: its download "
+                             "address is not an https or local http address."_qs);
+    QVERIFY(Window::click(u"OK"_qs));
+    runFor(*m_mac, SoftwareUpdater::firstCheckDelayMs);
+    processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
+    QCOMPARE(m_feed->server.requestCount(u"/feed.json"_qs), 2);
+    QCOMPARE(downloads(), QStringList());
+}
+
+void SoftwareUpdaterTest::slowStalledAndHugeFeedsEndTheCheck_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("stalled") << "stalled" << "the server stopped answering";
+    QTest::newRow("trickling") << "trickling" << "it did not arrive whole within 0.5 seconds";
+    QTest::newRow("larger than a feed may be") << "huge" << "it is larger than 4 MB";
+}
+
+void SoftwareUpdaterTest::slowStalledAndHugeFeedsEndTheCheck()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    const QByteArray feed = UpdateFeedFixture::feedOf({m_feed->release(u"1.2"_qs, "program 1.2")});
+    // Each byte comes before the stall timeout, so only the deadline ends the trickle.
+    UpdateLimits limits{.stallMs = 300, .feedDeadlineMs = 500};
+    if (fault == u"stalled") {
+        m_feed->server.servePart(u"/feed.json"_qs, feed, 10, LocalHttpServer::Ending::hold);
+    } else if (fault == u"trickling") {
+        m_feed->server.serveSlowly(u"/feed.json"_qs, feed, 100);
+    } else {
+        m_feed->server.serve(u"/feed.json"_qs, feed + QByteArray(UpdateLimits().feedBytes, ' '));
+        limits = {};
+    }
+    startUpdater(u"1.1"_qs, nullptr, limits);
+
+    checkNow();
+    QCOMPARE(Window::text(), u"Update failed\nThe update feed could not be reached: %1."_qs.arg(reason));
+    QVERIFY(m_updater->canCheckForUpdates());
+}
+
+void SoftwareUpdaterTest::aRedirectLoopIsARedirectError()
+{
+    Release release = m_feed->release(u"1.2"_qs, "program 1.2");
+    release.url = m_feed->server.url(u"/loop"_qs);
+    m_feed->server.redirect(u"/loop"_qs, m_feed->server.url(u"/loop2"_qs));
+    m_feed->server.redirect(u"/loop2"_qs, release.url);
+    m_feed->publish({release});
+    startUpdater(u"1.1"_qs);
+
+    checkNow();
+    QVERIFY(Window::click(u"Install Update"_qs));
+    processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
+    QCOMPARE(Window::text(), u"Update failed\nThe update could not be downloaded: it was sent on too many "
+                             "times (a redirect loop)."_qs);
+    QCOMPARE(downloads(), QStringList());
+}
+
+void SoftwareUpdaterTest::theWindowOpensInTheMiddleOfTheScreen()
+{
+    m_feed->publish({m_feed->release(u"1.2"_qs, "program 1.2")});
+    startUpdater(u"1.1"_qs);
+
+    checkNow();
+    const QWidget *window = Window::window();
+    QVERIFY(window);
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(area.contains(window->frameGeometry()), qPrintable(QDebug::toString(window->frameGeometry())));
+    QVERIFY2((window->geometry().center() - area.center()).manhattanLength() <= 2,
+             qPrintable(QDebug::toString(window->geometry())));
 }
 
 void SoftwareUpdaterTest::installOnTheSimulatedMacIsJournalled()

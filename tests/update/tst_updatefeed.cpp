@@ -85,6 +85,7 @@ void UpdateFeedTest::malformedFeedsAreRefused_data()
     QTest::newRow("short signature") << entry(R"("signature": "c2ln")") << "release 1: “signature” must be 64 bytes";
     QTest::newRow("signature not base64") << entry(R"("signature": "***")") << "release 1: “signature” must be 64 bytes";
     QTest::newRow("plain http elsewhere") << entry(R"("url": "http://example.org/T")") << "release 1: its download address";
+    QTest::newRow("a file") << entry(R"("url": "file:///tmp/fifo")") << "release 1: its download address";
 }
 
 void UpdateFeedTest::malformedFeedsAreRefused()
@@ -115,25 +116,29 @@ void UpdateFeedTest::newestUpdateForThisSystem()
 void UpdateFeedTest::allowedAddresses_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("allowed");
-    QTest::newRow("https") << "https://updates.tovali.app/feed.json" << true;
-    QTest::newRow("file") << "file:///srv/feed.json" << true;
-    QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:8080/feed.json" << true;
-    QTest::newRow("http on 127.0.0.2") << "http://127.0.0.2/feed.json" << true;
-    QTest::newRow("http on localhost") << "http://LOCALHOST/feed.json" << true;
-    QTest::newRow("http on ::1") << "http://[::1]:9000/feed.json" << true;
-    QTest::newRow("http elsewhere") << "http://updates.tovali.app/feed.json" << false;
-    QTest::newRow("http on a private address") << "http://192.168.1.2/feed.json" << false;
-    QTest::newRow("http on a look-alike host") << "http://127.0.0.1.example.org/feed.json" << false;
-    QTest::newRow("ftp") << "ftp://127.0.0.1/feed.json" << false;
-    QTest::newRow("relative") << "feed.json" << false;
+    QTest::addColumn<bool>("feed");
+    QTest::addColumn<bool>("download");
+    QTest::newRow("https") << "https://updates.tovali.app/feed.json" << true << true;
+    QTest::newRow("file") << "file:///srv/feed.json" << true << false;
+    QTest::newRow("http on 127.0.0.1") << "http://127.0.0.1:8080/feed.json" << true << true;
+    QTest::newRow("http on 127.0.0.2") << "http://127.0.0.2/feed.json" << true << true;
+    QTest::newRow("http on localhost") << "http://LOCALHOST/feed.json" << true << true;
+    QTest::newRow("http on ::1") << "http://[::1]:9000/feed.json" << true << true;
+    QTest::newRow("http elsewhere") << "http://updates.tovali.app/feed.json" << false << false;
+    QTest::newRow("http on a private address") << "http://192.168.1.2/feed.json" << false << false;
+    QTest::newRow("http on a look-alike host") << "http://127.0.0.1.example.org/feed.json" << false << false;
+    QTest::newRow("ftp") << "ftp://127.0.0.1/feed.json" << false << false;
+    QTest::newRow("data") << "data:,hello" << false << false;
+    QTest::newRow("relative") << "feed.json" << false << false;
 }
 
 void UpdateFeedTest::allowedAddresses()
 {
     QFETCH(QString, address);
-    QFETCH(bool, allowed);
-    QCOMPARE(isAllowedUpdateAddress(QUrl(address)), allowed);
+    QFETCH(bool, feed);
+    QFETCH(bool, download);
+    QCOMPARE(isAllowedFeedAddress(QUrl(address)), feed);
+    QCOMPARE(isAllowedDownloadAddress(QUrl(address)), download);
 }
 
 QTEST_GUILESS_MAIN(UpdateFeedTest)

@@ -18,9 +18,21 @@ std::optional<ScreenDesktops> desktops(X11Connection &x, int screen)
     const auto currentCookie = x.askProperty(root, x.ewmh()._NET_CURRENT_DESKTOP);
     const auto count = Ewmh::cardinal(x.propertyReply(countCookie));
     const auto current = Ewmh::cardinal(x.propertyReply(currentCookie));
-    if (!count || *count == 0 || !windowManagerRuns(x, screen))
+    if (!count || *count == 0 || *count > Ewmh::maxDesktops || !windowManagerRuns(x, screen))
         return std::nullopt;
     return ScreenDesktops{screen, *count, current.value_or(0)};
+}
+
+QString desktopsProblem(X11Connection &x, int screen)
+{
+    const auto count = Ewmh::cardinal(x.property(x.root(screen), x.ewmh()._NET_NUMBER_OF_DESKTOPS));
+    if (!count || *count <= Ewmh::maxDesktops)
+        return {};
+    return QStringLiteral("the desktops of the X display %1 are broken: _NET_NUMBER_OF_DESKTOPS says "
+                          "there are %2 of them, more than the %3 Tovali works with")
+        .arg(x.displayName())
+        .arg(*count)
+        .arg(Ewmh::maxDesktops);
 }
 
 QStringList desktopNames(X11Connection &x, int screen)

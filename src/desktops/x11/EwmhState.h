@@ -29,8 +29,12 @@ namespace EwmhState {
 // Whether an EWMH window manager runs on the screen: _NET_SUPPORTING_WM_CHECK names a window
 // that names itself. Its properties on the root outlive a window manager that was killed.
 bool windowManagerRuns(X11Connection &x, int screen);
-// The screen's desktops; none without a running window manager or without desktops.
+// The screen's desktops; none without a running window manager, without desktops or with a
+// broken count of them.
 std::optional<ScreenDesktops> desktops(X11Connection &x, int screen);
+// Why the desktops the screen's window manager publishes cannot be used: a count no desktop
+// list has. Empty when nothing is wrong with them.
+QString desktopsProblem(X11Connection &x, int screen);
 QStringList desktopNames(X11Connection &x, int screen);
 // The managed client windows, oldest first.
 QList<xcb_window_t> clientList(X11Connection &x, int screen);

@@ -14,6 +14,9 @@ namespace Ewmh {
 
 // The _NET_WM_DESKTOP of a window that is on every desktop.
 constexpr quint32 allDesktops = 0xFFFFFFFF;
+// Any X client may write the root's properties: a desktop count beyond this is broken, not a
+// desktop list to lay out.
+constexpr quint32 maxDesktops = 1000;
 
 // The 32-bit items of a property (cardinals, windows, atoms); empty in another format.
 QList<quint32> items(const PropertyValue &value);

@@ -3,8 +3,6 @@
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
-#include <limits>
-
 X11Connection::Opening X11Connection::open(const QString &displayName)
 {
     const QString shown = displayName.isEmpty() ? qEnvironmentVariable("DISPLAY") : displayName;
@@ -64,8 +62,8 @@ bool X11Connection::isBroken() const
 
 xcb_get_property_cookie_t X11Connection::askProperty(xcb_window_t window, xcb_atom_t property)
 {
-    return xcb_get_property(m_xcb, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                            std::numeric_limits<uint32_t>::max() / 4);
+    // The length is counted in 32-bit units.
+    return xcb_get_property(m_xcb, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, maxPropertyBytes / 4);
 }
 
 PropertyValue X11Connection::propertyReply(xcb_get_property_cookie_t cookie)

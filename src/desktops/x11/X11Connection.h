@@ -58,7 +58,10 @@ public:
     // True once the server is out of reach; everything then reads as empty.
     bool isBroken() const;
 
-    // Asks for a property and reads it later, so that many questions share one round trip.
+    // Asks for a property and reads it later, so that many questions share one round trip. Only
+    // its first maxPropertyBytes are read: no EWMH value is longer, and a client may write one
+    // as long as the server takes.
+    static constexpr quint32 maxPropertyBytes = 1 << 20;
     xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property);
     PropertyValue propertyReply(xcb_get_property_cookie_t cookie);
     PropertyValue property(xcb_window_t window, xcb_atom_t property);

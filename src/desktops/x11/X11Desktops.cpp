@@ -45,13 +45,18 @@ QList<ScreenDesktops> X11Desktops::managedScreens()
         if (const auto desktops = EwmhState::desktops(*m_x, screen))
             screens.append(*desktops);
     }
-    if (m_x->isBroken())
+    if (m_x->isBroken()) {
         warnOnce(m_warnedConnectionLost, QStringLiteral("lost the connection to the X display ") + m_x->displayName());
-    else if (screens.isEmpty())
-        warnOnce(m_warnedWindowManagerGone,
-                 QStringLiteral("no window manager runs on the X display %1 any more: its desktops "
-                                "can't be read or changed")
-                     .arg(m_x->displayName()));
+    } else if (screens.isEmpty()) {
+        const QString problem = EwmhState::desktopsProblem(*m_x, m_x->defaultScreen());
+        if (!problem.isEmpty())
+            warnOnce(m_warnedBrokenDesktops, problem);
+        else
+            warnOnce(m_warnedWindowManagerGone,
+                     QStringLiteral("no window manager runs on the X display %1 any more: its desktops "
+                                    "can't be read or changed")
+                         .arg(m_x->displayName()));
+    }
     return screens;
 }
 

@@ -63,5 +63,6 @@ private:
     RequestedChanges m_requests;
     quint64 m_lastActiveSpace = 0;
     bool m_warnedWindowManagerGone = false;
+    bool m_warnedBrokenDesktops = false;
     bool m_warnedConnectionLost = false;
 };

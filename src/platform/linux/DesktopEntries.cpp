@@ -80,6 +80,44 @@ QStringList commandFromExec(const QString &exec)
     return command;
 }
 
+QString execValue(const QStringList &command)
+{
+    QStringList arguments;
+    for (const QString &argument : command) {
+        QString quoted = QStringLiteral("\"");
+        for (const QChar c : argument) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                quoted.append(u'\\');
+            quoted.append(c);
+            // A lone "%" would start a field code.
+            if (c == u'%')
+                quoted.append(u'%');
+        }
+        arguments.append(quoted + u'"');
+    }
+    // Values of a desktop file are read with their escapes undone before the quoting is.
+    QString value;
+    for (const QChar c : arguments.join(u' ')) {
+        switch (c.unicode()) {
+        case u'\\':
+            value.append(QStringLiteral("\\\\"));
+            break;
+        case u'\n':
+            value.append(QStringLiteral("\\n"));
+            break;
+        case u'\r':
+            value.append(QStringLiteral("\\r"));
+            break;
+        case u'\t':
+            value.append(QStringLiteral("\\t"));
+            break;
+        default:
+            value.append(c);
+        }
+    }
+    return value;
+}
+
 std::optional<DesktopEntry> entryForWindowClass(const QList<DesktopEntry> &entries,
                                                 const QString &instance, const QString &className)
 {

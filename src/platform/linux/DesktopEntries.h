@@ -29,6 +29,9 @@ struct DesktopEntry {
 // The program and arguments an Exec line starts, its field codes left out; empty when the line
 // does not parse.
 QStringList commandFromExec(const QString &exec);
+// The Exec value, as a desktop file holds it, that starts exactly this command whatever
+// characters it holds: each argument quoted, "%" doubled, and the file's own escapes on top.
+QString execValue(const QStringList &command);
 
 // The entry of the app that made a window with this WM_CLASS (instance and class names): by
 // StartupWMClass, else by id, else by the program its Exec line starts. Entries shown to the

@@ -14,7 +14,7 @@ struct LinuxPlatform::Services {
     GioWorkspace workspace{processes};
     Syslog systemLog;
     XdgFolders folders;
-    AutostartLoginItem loginItem;
+    AutostartLoginItem loginItem{QCoreApplication::applicationFilePath()};
     ExecutableInstaller programInstaller{processes, QCoreApplication::applicationFilePath()};
     ExecutableFiles programFiles;
 };

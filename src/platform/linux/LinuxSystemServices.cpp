@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxSystemServices.h"
 
+#include "platform/linux/DesktopEntries.h"
 #include "platform/linux/DpkgPackages.h"
 #include "platform/linux/Gio.h"
 
@@ -13,22 +14,6 @@
 #include <QStandardPaths>
 
 #include <syslog.h>
-
-namespace {
-
-// An Exec value that runs exactly this file, whatever characters its path holds.
-QString quotedForExec(const QString &path)
-{
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted.append(u'\\');
-        quoted.append(c);
-    }
-    return quoted + u'"';
-}
-
-} // namespace
 
 Syslog::Syslog()
 {
@@ -53,6 +38,11 @@ QString XdgFolders::temporary()
 QString XdgFolders::applicationSupport()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+AutostartLoginItem::AutostartLoginItem(QString executable)
+    : m_executable(std::move(executable))
+{
 }
 
 QString AutostartLoginItem::entryPath()
@@ -98,7 +88,7 @@ QString AutostartLoginItem::setEnabled(bool enabled)
                                             "Icon=app.tovali.Tovali\n"
                                             "Exec=%1\n"
                                             "X-GNOME-Autostart-enabled=true\n")
-                                 .arg(quotedForExec(QCoreApplication::applicationFilePath()))
+                                 .arg(execValue({m_executable}))
                                  .toUtf8();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit())

@@ -22,9 +22,13 @@ public:
 // autostart folder, which starts this executable wherever it was installed.
 class AutostartLoginItem : public LoginItem {
 public:
+    explicit AutostartLoginItem(QString executable);
     bool isEnabled() override;
     QString setEnabled(bool enabled) override;
     static QString entryPath();
+
+private:
+    QString m_executable;
 };
 
 // This executable, wherever it was installed: Linux has no one folder programs must run from.

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "platform/sim/AtomicWrite.h"
 #include "platform/sim/Engine.h"
+#include "platform/sim/WorldFileLock.h"
 #include "platform/sim/WorldJson.h"
 
 #include <QFile>
@@ -56,6 +57,11 @@ void LiveWorldFile::writeSoon()
 QString LiveWorldFile::writeBack()
 {
     m_write.cancel();
+    // A command's run writes its changes on top of the file's world under the same lock: none
+    // of its writes falls between this reading and writing.
+    const WorldFileLock lock(m_path);
+    if (!lock.error().isEmpty())
+        return lock.error();
     if (follow())
         return {};
     const World world = m_engine.worldAsOfNow();

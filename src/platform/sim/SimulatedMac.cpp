@@ -15,6 +15,7 @@
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/WorldJson.h"
+#include "platform/sim/WorldMerge.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +134,10 @@ QString SimulatedMac::finishRun()
 {
     if (m->path.isEmpty())
         return {};
+    // Another process may have written the file meanwhile (the app, live on it): the run's
+    // changes go on top of what it wrote.
     const QString error = m->live               ? m->live->writeBack()
-                          : changedSinceLoading() ? writeAtomically(m->path, worldJson())
+                          : changedSinceLoading() ? sim::writeRunBack(m->path, m->loaded, m->engine.worldAsOfNow())
                                                   : QString();
     if (!error.isEmpty())
         return QStringLiteral("cannot write the world to %1: %2").arg(m->path, error);

@@ -1,3 +1,5 @@
+#include "platform/linux/DesktopEntries.h"
+#include "platform/linux/Gio.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemServices.h"
 
@@ -17,6 +19,8 @@ private slots:
     void aProgramThatCannotStartSaysWhy();
     void theLayoutLivesInTheDataHome();
     void loginItemIsAnAutostartEntry();
+    void theAutostartEntryStartsAnyPath_data();
+    void theAutostartEntryStartsAnyPath();
 };
 
 void LinuxServicesTest::commandsRunThroughTheUsersShell_data()
@@ -72,7 +76,7 @@ void LinuxServicesTest::loginItemIsAnAutostartEntry()
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    AutostartLoginItem item;
+    AutostartLoginItem item(QCoreApplication::applicationFilePath());
     const QString entry = config.filePath("autostart/app.tovali.Tovali.desktop");
     QCOMPARE(AutostartLoginItem::entryPath(), entry);
     QVERIFY(!item.isEnabled());
@@ -94,6 +98,32 @@ void LinuxServicesTest::loginItemIsAnAutostartEntry()
     QCOMPARE(item.setEnabled(false), QString());
     QVERIFY(!QFile::exists(entry));
     QCOMPARE(item.setEnabled(false), QString());
+}
+
+void LinuxServicesTest::theAutostartEntryStartsAnyPath_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::newRow("percent signs") << "/opt/50% off/%f/tovali";
+    QTest::newRow("shell characters") << "/home/a b/$HOME/`id`/\"q\"/back\\slash/tovali";
+    QTest::newRow("line feed and tab") << "/tmp/new\nline/tab\there/tovali";
+}
+
+// Read back the way a session starts the entry: the desktop file's value, then its command.
+void LinuxServicesTest::theAutostartEntryStartsAnyPath()
+{
+    QFETCH(QString, executable);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCOMPARE(AutostartLoginItem(executable).setEnabled(true), QString());
+
+    GKeyFile *entry = g_key_file_new();
+    QVERIFY(g_key_file_load_from_file(entry, AutostartLoginItem::entryPath().toUtf8().constData(),
+                                      G_KEY_FILE_NONE, nullptr));
+    char *exec = g_key_file_get_string(entry, "Desktop Entry", "Exec", nullptr);
+    const QString value = QString::fromUtf8(exec);
+    g_free(exec);
+    g_key_file_free(entry);
+    QCOMPARE(commandFromExec(value), QStringList{executable});
 }
 
 QTEST_GUILESS_MAIN(LinuxServicesTest)
