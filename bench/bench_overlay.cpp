@@ -2,8 +2,9 @@
 // Mission Control closed (the poll's usual state, eight times a second) and open. Counters
 // give the accessibility calls of one poll and how many label panels exist; benchmarks
 // run 1,000 polls each.
-#include "app/LabelPanel.h"
-#include "app/MissionControlOverlay.h"
+#include "desktops/mac/MissionControlThumbnails.h"
+#include "panels/LabelPanel.h"
+#include "panels/MissionControlOverlay.h"
 #include "platform/sim/SimulatedMac.h"
 #include "support/SimWorld.h"
 
@@ -33,7 +34,8 @@ QByteArray twoDisplayWorld()
 void runPolls(benchmark::State &state, bool missionControlOpen)
 {
     auto mac = simulatedMac(twoDisplayWorld());
-    MissionControlOverlay overlay(*mac, [](qint64 n) { return QStringLiteral("Desktop %1").arg(n); },
+    MissionControlThumbnails thumbnails(*mac);
+    MissionControlOverlay overlay(mac->clock(), thumbnails, [](qint64 n) { return QStringLiteral("Desktop %1").arg(n); },
                                   [] { return true; });
     if (missionControlOpen) {
         mac->workspace().openApplication(QStringLiteral("/System/Applications/Mission Control.app"), {});

@@ -2,34 +2,11 @@
 
 #include "platform/Platform.h"
 
-namespace {
-
-Updater *sharedUpdater = nullptr;
-
-} // namespace
-
 Updater::Updater(Platform &platform, const QString &settingsFile)
     : m_controller(platform, settingsFile, *this, QStringLiteral(TOVALI_VERSION))
     , m_installingPackage(platform.programFiles().owningPackage())
 {
     connect(&m_controller, &SoftwareUpdater::lastCheckDateChanged, this, &Updater::lastUpdateCheckDateChanged);
-}
-
-Updater &Updater::shared()
-{
-    if (!sharedUpdater)
-        qFatal("Updater::shared() was called before Updater::createShared(): the entry must "
-               "create the updater at start");
-    return *sharedUpdater;
-}
-
-Updater &Updater::createShared(Platform &platform)
-{
-    if (sharedUpdater)
-        qFatal("Updater::createShared() was called twice: there is one updater per process");
-    // Never destroyed: it lives as long as the process.
-    sharedUpdater = new Updater(platform);
-    return *sharedUpdater;
 }
 
 bool Updater::automaticallyChecksForUpdates() const

@@ -28,10 +28,6 @@ public:
     // settingsFile: where the updater keeps its own settings.
     explicit Updater(Platform &platform, const QString &settingsFile = UpdateSettings::userFile());
 
-    // The process-wide updater; createShared() makes it once, at start.
-    static Updater &shared();
-    static Updater &createShared(Platform &platform);
-
     // The package the program was installed as, when the package manager updates it.
     std::optional<QString> installingPackage() const { return m_installingPackage; }
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }

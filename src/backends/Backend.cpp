@@ -4,6 +4,7 @@
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/SessionBus.h"
 #include "platform/sim/SimulatedMac.h"
 
 namespace {
@@ -19,12 +20,12 @@ Backend simulatedMac(BackendUse use)
 {
     const QString worldPath = SimulatedMac::defaultWorldPath();
     if (worldPath.isEmpty())
-        return failure(QStringLiteral("tovali: cannot find the world: TOVALI_SIM_WORLD or "
+        return failure(QStringLiteral("cannot find the world: TOVALI_SIM_WORLD or "
                                       "XDG_STATE_HOME is not valid in the file system's encoding"));
     SimulatedMac::Opening opening = SimulatedMac::fromFile(
         worldPath, use == BackendUse::app ? SimClockMode::real : SimClockMode::asWorldSays);
     if (!opening.mac)
-        return failure(QStringLiteral("tovali: cannot load world %1: %2").arg(worldPath, opening.error));
+        return failure(QStringLiteral("cannot load world %1: %2").arg(worldPath, opening.error));
     // The app shares the world with other programs for as long as it runs.
     if (use == BackendUse::app)
         opening.mac->goLive();
@@ -52,15 +53,30 @@ Backend linuxDesktop(std::unique_ptr<X11Connection> connection)
     return backend;
 }
 
+// The Linux desktop of $DISPLAY under its window manager.
 Backend linuxDesktop()
 {
     X11Connection::Opening opening = X11Connection::open();
     if (!opening.connection)
-        return failure(QStringLiteral("tovali: ") + opening.error);
+        return failure(opening.error);
     if (!reachesWindowManager(*opening.connection))
-        return failure(QStringLiteral("tovali: no EWMH window manager runs on the X display ")
+        return failure(QStringLiteral("no EWMH window manager runs on the X display ")
                        + opening.connection->displayName());
     return linuxDesktop(std::move(opening.connection));
+}
+
+// The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
+// Mac instead would report a success that never reached the user's desktop.
+Backend sessionDesktop()
+{
+    Backend x11 = linuxDesktop();
+    if (x11.platform)
+        return x11;
+    return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “x11” (an EWMH "
+                                  "window manager on $DISPLAY) and “sim” (a simulated Mac, to try "
+                                  "Tovali out); name one with TOVALI_PLATFORM, as in "
+                                  "TOVALI_PLATFORM=sim tovali --dump")
+                       .arg(x11.error));
 }
 
 } // namespace
@@ -73,13 +89,13 @@ Backend chooseBackend(BackendUse use)
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
-        return failure(QStringLiteral("tovali: unknown platform “%1” in TOVALI_PLATFORM; the "
+        return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
                                       "platforms are “x11” and “sim”")
                            .arg(name));
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        X11Connection::Opening opening = X11Connection::open();
-        if (opening.connection && reachesWindowManager(*opening.connection))
-            return linuxDesktop(std::move(opening.connection));
-    }
-    return simulatedMac(use);
+    return sessionDesktop();
+}
+
+void prepareSession()
+{
+    SessionBus::preventAutolaunch();
 }

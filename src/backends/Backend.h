@@ -13,7 +13,7 @@ struct Backend {
     std::unique_ptr<DesktopSystem> desktops;
     // The Mac-only calls, where the system is a Mac; null elsewhere.
     MacPlatform *mac = nullptr;
-    // Why there is none: one line for standard error.
+    // Why there is none: one line for standard error, after "tovali: ".
     QString error;
 };
 
@@ -22,6 +22,11 @@ struct Backend {
 enum class BackendUse { command, app };
 
 // The system named by TOVALI_PLATFORM: "x11", the Linux desktop of $DISPLAY under its EWMH
-// window manager, or "sim", the simulated Mac. Unset: the Linux desktop when $DISPLAY reaches
-// such a window manager, else the simulated Mac.
+// window manager, or "sim", the simulated Mac. Unset: the desktop of the session Tovali runs
+// in; without one, none (the error says which systems Tovali knows). The simulated Mac runs
+// only when named.
 Backend chooseBackend(BackendUse use = BackendUse::command);
+
+// Settles, before anything else runs, what the process takes from the user's session: where no
+// D-Bus session bus runs, none is started for it.
+void prepareSession();

@@ -8,9 +8,8 @@
 #include "core/MainTask.h"
 #include "core/Paths.h"
 #include "desktops/DesktopSystem.h"
-#include "matching/DesktopNames.h"
-#include "matching/DesktopNames.h"
 #include "model/Store.h"
+#include "names/DesktopNamePublisher.h"
 #include "restore/Restorer.h"
 
 #include <QCoreApplication>
@@ -55,6 +54,7 @@ int runCommand(const Invocation &invocation, const QStringList &arguments, Platf
         return execUntilDone(restoreCommand(restorer, invocation.number));
     }
     case Mode::go:
+        sharedStore();
         return execUntilDone(goCommand(platform, desktops, *invocation.number));
     case Mode::dump:
         return dumpCommand(platform, desktops, sharedStore());
@@ -89,6 +89,7 @@ std::optional<QString> reasonNotToRun(int argc, char *argv[])
 
 int runTovali(int argc, char *argv[])
 {
+    prepareSession();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
@@ -127,7 +128,7 @@ int runTovali(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const Backend backend = chooseBackend();
     if (!backend.platform) {
-        Console::printError(backend.error);
+        Console::printError(QStringLiteral("tovali: ") + backend.error);
         return 2;
     }
     Platform &platform = *backend.platform;

@@ -12,6 +12,19 @@ std::optional<qint64> numberAfter(const QStringList &arguments, const QString &w
     return parseNumber(arguments[at + 1]);
 }
 
+// The default layout file where a user of this system finds it. Help names it without looking
+// for a desktop: the simulated Mac, which runs only when named, keeps a Mac's place; every
+// other system keeps a Linux desktop's.
+QString defaultLayoutFile()
+{
+    if (qEnvironmentVariable("TOVALI_PLATFORM") == u"sim")
+        return QStringLiteral("~/Library/Application Support/Tovali/layout.json");
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.startsWith(u'/'))
+        return data + QStringLiteral("/Tovali/layout.json");
+    return QStringLiteral("~/.local/share/Tovali/layout.json");
+}
+
 } // namespace
 
 Invocation chooseInvocation(const QStringList &arguments, bool isTestHost)
@@ -61,6 +74,7 @@ QString usageText()
         "  --help          Show this help\n"
         "\n"
         "  --layout <file> Use a different layout file instead of\n"
-        "                  ~/Library/Application Support/Tovali/layout.json\n"
-        "Set TOVALI_DEBUG=1 for step-by-step output.");
+        "                  %1\n"
+        "Set TOVALI_DEBUG=1 for step-by-step output.")
+        .arg(defaultLayoutFile());
 }

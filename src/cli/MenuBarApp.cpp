@@ -2,19 +2,75 @@
 
 #include "app/SingleInstance.h"
 #include "app/Updater.h"
-#include "app/WidgetShell.h"
 #include "backends/Backend.h"
 #include "cli/QuitOnSignals.h"
 #include "core/Console.h"
 #include "menubar/AppDelegate.h"
+#include "menubar/WidgetShell.h"
 #include "model/Store.h"
+#include "panels/SymbolIcon.h"
 #include "restore/Restorer.h"
 #include "windows/Symbols.h"
+#include "windows/UpdateWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int desktopWaitMs = 30000;
+constexpr int desktopLookMs = 500;
+
+// Whether a window system is there to show the app; without one Qt would abort.
+bool hasGraphicalSession()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
+// What this start works on, told to a running app so that it can tell it from its own.
+SingleInstance::Identity identityOf(const QStringList &arguments)
+{
+    return {Store::layoutArgument(arguments, QDir::homePath()).value_or(QString()),
+            qEnvironmentVariable("TOVALI_PLATFORM")};
+}
+
+// Started at login, the app may come up before the window manager does: it waits for the
+// session's desktop a while, its tray icon saying so. A platform named is there or not.
+Backend waitForDesktop()
+{
+    Backend backend = chooseBackend(BackendUse::app);
+    if (backend.platform || qEnvironmentVariableIsSet("TOVALI_PLATFORM"))
+        return backend;
+    QSystemTrayIcon waiting(symbolIcon(QStringLiteral("rectangle.stack")));
+    waiting.setToolTip(QStringLiteral("Tovali is waiting for your desktop to start…"));
+    waiting.show();
+    const QDeadlineTimer deadline(desktopWaitMs);
+    while (!backend.platform && !deadline.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(desktopLookMs, &pause, &QEventLoop::quit);
+        pause.exec();
+        backend = chooseBackend(BackendUse::app);
+    }
+    return backend;
+}
+
+} // namespace
 
 int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
 {
+    if (!hasGraphicalSession()) {
+        Console::printError(QStringLiteral("tovali: the app needs a graphical session (neither DISPLAY nor "
+                                           "WAYLAND_DISPLAY is set); the commands --capture, --restore, "
+                                           "--go and --dump work without one"));
+        return 2;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovali"));
     QApplication::setOrganizationName(QStringLiteral("Tovali"));
@@ -24,17 +80,31 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     // Closing a window leaves the app in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    SingleInstance instance;
-    if (instance.handOver(AppDelegate::requestedWindow(arguments)))
+    SingleInstance instance(identityOf(arguments));
+    const SingleInstance::Start start = instance.start(AppDelegate::requestedWindow(arguments));
+    switch (start.role) {
+    case SingleInstance::Role::handedOver:
         return 0;
-    if (!instance.listen())
-        Console::printError(QStringLiteral("tovali: cannot listen for later starts (%1); another start "
-                                           "will run a second app")
-                                .arg(instance.errorString()));
+    case SingleInstance::Role::refused:
+        Console::printError(QStringLiteral("tovali: the app already runs on this display with %1; quit it "
+                                           "first to start it with another layout or platform")
+                                .arg(start.detail));
+        return 1;
+    case SingleInstance::Role::unanswered:
+        Console::printError(QStringLiteral("tovali: the app already runs on this display but does not "
+                                           "answer; no second one starts"));
+        return 1;
+    case SingleInstance::Role::first:
+        break;
+    }
+    if (!instance.listenError().isEmpty())
+        Console::printError(QStringLiteral("tovali: cannot listen for later starts (%1); they will "
+                                           "not reach this app")
+                                .arg(instance.listenError()));
 
-    const Backend backend = chooseBackend(BackendUse::app);
+    const Backend backend = waitForDesktop();
     if (!backend.platform) {
-        Console::printError(backend.error);
+        Console::printError(QStringLiteral("tovali: ") + backend.error);
         return 2;
     }
     Platform &platform = *backend.platform;
@@ -42,8 +112,9 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
                                        backend.desktops->desktopCount());
     Restorer restorer(platform, *backend.desktops, store);
     WidgetShell shell;
-    AppDelegate delegate({platform, *backend.desktops, backend.mac, store, restorer,
-                          Updater::createShared(platform), shell});
+    Updater updater(platform);
+    const UpdateWindow updateWindow(updater.controller());
+    AppDelegate delegate({platform, *backend.desktops, backend.mac, store, restorer, updater, shell});
     QObject::connect(&instance, &SingleInstance::requested, &delegate, &AppDelegate::handleRequest);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     const QuitOnSignals quitOnSignals;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "desktops/MoveFailure.h"
+#include "desktops/RequestedChanges.h"
 #include "desktops/Spaces.h"
+#include "desktops/SystemWords.h"
 #include "desktops/WindowInfo.h"
 
 #include <QCoro/QCoroTask>
@@ -62,13 +64,22 @@ public:
     // Whether Tovali can step between desktops (on a Mac: the user's switching shortcuts).
     virtual bool desktopShortcutsAvailable() = 0;
 
+    // The names the system itself shows for its desktops, in order; none where it keeps none.
+    virtual QStringList desktopNames() = 0;
+    // The texts that name this system's places and parts.
+    virtual const SystemWords &words() const = 0;
+
     // Shows the layout's desktop names where the system lists desktops (pagers, panels),
     // for desktops 1 to names.size(). A Mac has no such place: the app labels Mission
     // Control itself.
     virtual void publishDesktopNames(const QStringList &names) = 0;
 
 signals:
-    void activeDesktopChanged();
+    // Also for changes Tovali asked for, which some systems report only after the request
+    // returned.
+    void activeDesktopChanged(DesktopChange change);
     // A window appeared or went away; waits for a window may look again at once.
     void windowsChanged();
+    // Desktops were added or removed; some systems forget or reset names when that happens.
+    void desktopCountChanged();
 };

@@ -147,8 +147,11 @@ void printSavedLayout(Platform &platform, Store &store, const QList<WindowInfo> 
 
 void printDumpReport(Platform &platform, DesktopSystem &desktops, Store &store)
 {
-    Console::print(QStringLiteral("Accessibility trusted: ") + yesNo(desktops.isTrusted()));
-    printDesktopSettings(desktops);
+    // Access, desktop order and shortcuts are a Mac's to settle; elsewhere they say nothing.
+    if (desktops.hasDesktopConditions()) {
+        Console::print(QStringLiteral("Accessibility trusted: ") + yesNo(desktops.isTrusted()));
+        printDesktopSettings(desktops);
+    }
     printDisplays(desktops);
     const auto active = desktops.currentDesktopNumber();
     Console::print(QStringLiteral("Active desktop: ")

@@ -1,27 +1,38 @@
 #include "menubar/AppDelegate.h"
 
 #include "app/AppShell.h"
-#include "app/MissionControlOverlay.h"
 #include "app/Updater.h"
 #include "core/Clock.h"
 #include "core/Console.h"
 #include "desktops/DesktopSystem.h"
+#include "desktops/mac/MissionControlThumbnails.h"
 #include "matching/Capture.h"
 #include "menubar/TrayIcon.h"
 #include "model/Store.h"
+#include "panels/MissionControlOverlay.h"
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
 #include "windows/EditorWindow.h"
 #include "windows/SettingsWindow.h"
 #include "windows/WelcomeWindow.h"
 
+#include <QFileInfo>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
 QKeySequence commandKey(const QString &key)
 {
     return key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
+}
+
+// Menu titles hold the user's names and report lines: an "&" in them is text, not the mark of
+// a keyboard accelerator.
+QString menuText(const QString &title)
+{
+    return QString(title).replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace
@@ -41,6 +52,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
 {
     Store &store = m_services.store;
     store.ensureLayoutDesktops(m_services.desktops.desktopCount());
+    if (!store.settings().completedSetup)
+        adoptSystemDesktopNames();
+    // Commands run from a shell, editors and sync tools write the file while the app runs.
+    store.watchFile();
 
     m_tray = std::make_unique<TrayIcon>(m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, &AppDelegate::menuNeedsUpdate);
@@ -66,8 +81,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
     };
 
     if (m_services.mac) {
+        m_thumbnails = std::make_unique<MissionControlThumbnails>(*m_services.mac);
         m_overlay = std::make_unique<MissionControlOverlay>(
-            *m_services.mac, [&store](qint64 number) { return store.desktopName(number); },
+            m_services.platform.clock(), *m_thumbnails,
+            [&store](qint64 number) { return store.desktopName(number); },
             [&store] { return store.settings().showMissionControlNames; });
         m_overlay->start();
     }
@@ -191,6 +208,8 @@ QList<MenuEntry> AppDelegate::menuEntries() const
     facts.pendingVersion = m_services.updater.pendingVersion();
     facts.loadError = store.loadError();
     facts.saveError = store.saveError();
+    if (store.fileConflict())
+        facts.conflictFile = QFileInfo(store.fileURL()).fileName();
     facts.existingDesktops = desktops.desktopCount();
     facts.layoutDesktops = store.desktops().size();
     facts.desktopName = [&store](qint64 number) { return store.desktopName(number); };
@@ -220,10 +239,10 @@ void AppDelegate::menuNeedsUpdate()
                 continue;
             }
             if (!entry.submenu.isEmpty()) {
-                fill(*menu.addMenu(entry.title), entry.submenu);
+                fill(*menu.addMenu(menuText(entry.title)), entry.submenu);
                 continue;
             }
-            QAction *action = menu.addAction(entry.title);
+            QAction *action = menu.addAction(menuText(entry.title));
             action->setEnabled(entry.enabled);
             action->setCheckable(entry.checked);
             action->setChecked(entry.checked);
@@ -272,6 +291,12 @@ void AppDelegate::perform(const MenuEntry &entry)
     case MenuAction::openAbout:
         openAbout();
         break;
+    case MenuAction::reloadLayout:
+        m_services.store.reloadFile();
+        break;
+    case MenuAction::keepOwnLayout:
+        m_services.store.keepOwnVersion();
+        break;
     case MenuAction::quit:
         quit();
         break;
@@ -291,11 +316,34 @@ void AppDelegate::updateStatusItem()
     m_tray->setLook(m_look, current);
 }
 
-void AppDelegate::spaceChanged()
+// A first run keeps the names the user already gave their desktops, where the layout has none.
+void AppDelegate::adoptSystemDesktopNames()
+{
+    Store &store = m_services.store;
+    const QStringList layoutNames = layoutDesktopNames(store);
+    if (std::any_of(layoutNames.begin(), layoutNames.end(), [](const QString &name) { return !name.isEmpty(); }))
+        return;
+    const QStringList systemNames = m_services.desktops.desktopNames();
+    QList<DesktopConfig> desktops = store.desktops();
+    bool adopted = false;
+    for (qsizetype i = 0; i < std::min(desktops.size(), systemNames.size()); ++i) {
+        if (systemNames[i].trimmed().isEmpty())
+            continue;
+        desktops[i].name = systemNames[i];
+        adopted = true;
+    }
+    if (adopted)
+        store.setDesktops(desktops);
+}
+
+void AppDelegate::spaceChanged(DesktopChange change)
 {
     updateStatusItem();
     const std::optional<qint64> current = currentDesktop();
     if (!m_services.store.settings().showHUD || m_services.restorer.isRunning() || !current)
+        return;
+    // A restore's own switch, reported after it ended, leaves its outcome on screen.
+    if (change == DesktopChange::requested && m_services.platform.clock().now() < m_outcomeShownUntil)
         return;
     m_hud.show(m_services.store.desktopName(*current), QStringLiteral("Desktop ") + QString::number(*current));
     m_hud.scheduleHide(spaceChangeHUDMs);
@@ -305,7 +353,11 @@ void AppDelegate::progress(const std::optional<QString> &text)
 {
     if (text) {
         m_hud.cancelHide();
-        m_hud.show(QStringLiteral("Restoring layout"), *text + QStringLiteral("\nHands off the mouse for a moment"));
+        // Hands off the mouse only where the restore moves windows with it.
+        const QString handsOff = m_services.desktops.words().restoreDrivesTheMouse
+                                     ? QStringLiteral("\nHands off the mouse for a moment")
+                                     : QString();
+        m_hud.show(QStringLiteral("Restoring layout"), *text + handsOff);
     } else {
         m_hud.hide();
     }
@@ -324,11 +376,17 @@ QCoro::Task<> AppDelegate::runRestore(std::optional<qint64> onlyDesktop)
         const qsizetype count = problems.size();
         m_hud.show(QStringLiteral("Restored with %1 issue%2").arg(count).arg(count == 1 ? "" : "s"),
                    problems.first().text);
-        m_hud.scheduleHide(problemRestoreHUDMs);
+        showOutcome(problemRestoreHUDMs);
     } else {
         m_hud.show(QStringLiteral("Layout restored"), m_services.store.desktopName(currentDesktop().value_or(1)));
-        m_hud.scheduleHide(cleanRestoreHUDMs);
+        showOutcome(cleanRestoreHUDMs);
     }
+}
+
+void AppDelegate::showOutcome(qint64 forMs)
+{
+    m_hud.scheduleHide(forMs);
+    m_outcomeShownUntil = m_services.platform.clock().now() + forMs;
 }
 
 QCoro::Task<> AppDelegate::restoreAfterLaunch()
@@ -363,7 +421,7 @@ void AppDelegate::openSettings()
     m_windows.show({SettingsWindow::key, SettingsWindow::title, SettingsWindow::contentSize, true, [this] {
                         return new SettingsWindow({m_services.platform, m_services.store, m_setupChecks,
                                                    m_services.updater, m_settingsNavigation,
-                                                   [this] { openEditor(); }});
+                                                   [this] { openEditor(); }, {}, m_services.desktops.words()});
                     }});
 }
 
@@ -384,7 +442,7 @@ void AppDelegate::showWelcome()
     // The window records that setup was seen and closes itself before it calls any of these.
     m_windows.show({WelcomeWindow::key, WelcomeWindow::title, WelcomeWindow::contentSize, false, [this] {
                         return new WelcomeWindow({m_services.store, m_setupChecks, [this] { captureAll(); },
-                                                  [this] { openEditor(); }, {}});
+                                                  [this] { openEditor(); }, {}, m_services.desktops.words()});
                     }});
 }
 

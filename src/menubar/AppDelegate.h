@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/HUD.h"
 #include "app/SetupChecks.h"
-#include "matching/DesktopNames.h"
+#include "desktops/RequestedChanges.h"
 #include "menubar/AppWindows.h"
 #include "menubar/StatusLook.h"
 #include "menubar/StatusMenu.h"
+#include "names/DesktopNamePublisher.h"
+#include "panels/HUD.h"
 #include "windows/SettingsNavigation.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@ class AppShell;
 class DesktopSystem;
 class MacPlatform;
 class MissionControlOverlay;
+class MissionControlThumbnails;
 class Platform;
 class Restorer;
 class Store;
@@ -81,7 +83,7 @@ public:
     QList<MenuEntry> menuEntries() const;
     void updateStatusItem();
     StatusLook statusItemLook() const { return m_look; }
-    void spaceChanged();
+    void spaceChanged(DesktopChange change);
     QCoro::Task<> runRestore(std::optional<qint64> onlyDesktop);
 
     HUD &hud() { return m_hud; }
@@ -91,6 +93,9 @@ public:
 
 private:
     void progress(const std::optional<QString> &text);
+    void adoptSystemDesktopNames();
+    // Keeps a restore's outcome up for forMs.
+    void showOutcome(qint64 forMs);
     void perform(const MenuEntry &entry);
     void showWelcome();
     QCoro::Task<> restoreAfterLaunch();
@@ -107,6 +112,8 @@ private:
     SettingsNavigation m_settingsNavigation;
     QMenu m_menu;
     std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<MissionControlThumbnails> m_thumbnails;
     std::unique_ptr<MissionControlOverlay> m_overlay;
     StatusLook m_look;
+    qint64 m_outcomeShownUntil = 0;
 };

@@ -121,6 +121,13 @@ QList<MenuEntry> statusMenuEntries(const StatusMenuFacts &facts)
             entries.append(separator());
         }
     }
+    if (facts.conflictFile) {
+        entries.append(disabledItem(warningSign + *facts.conflictFile
+                                    + QStringLiteral(" was changed by another program")));
+        entries.append(item(QStringLiteral("Reload the File"), MenuAction::reloadLayout));
+        entries.append(item(QStringLiteral("Keep Tovali’s Version"), MenuAction::keepOwnLayout));
+        entries.append(separator());
+    }
     entries.append(desktopItems(facts));
     entries.append(separator());
     entries.append(restoreItems(facts));

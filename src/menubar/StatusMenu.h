@@ -22,6 +22,8 @@ enum class MenuAction {
     openSetup,
     openSettings,
     openAbout,
+    reloadLayout,
+    keepOwnLayout,
     quit,
 };
 
@@ -46,6 +48,9 @@ struct StatusMenuFacts {
     std::optional<QString> pendingVersion;
     std::optional<QString> loadError;
     std::optional<QString> saveError;
+    // The layout file's name, when another program changed it while the app had edits of
+    // its own to save.
+    std::optional<QString> conflictFile;
     // Desktops the system has now, and desktops in the layout.
     qsizetype existingDesktops = 0;
     qsizetype layoutDesktops = 0;

@@ -1,6 +1,6 @@
 #include "menubar/TrayIcon.h"
 
-#include "app/SymbolIcon.h"
+#include "panels/SymbolIcon.h"
 
 #include <QCursor>
 #include <QFont>

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSet>
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr qint64 saveDelayMs = 400;
+// Writers replace a file in steps (write, rename); one look after they are done is enough.
+constexpr qint64 checkDelayMs = 100;
 
 Store *sharedStore = nullptr;
 
@@ -30,14 +33,20 @@ QString trimmedName(const QString &name)
     return name.mid(begin, end - begin);
 }
 
-// layout.json gives layout.broken.json beside it; a name without extension gets .broken.json.
-QString backupPath(const QString &path)
+// layout.json and "broken" give layout.broken.json beside it; a name without extension gets
+// .broken.json.
+QString besidePath(const QString &path, const QString &kind)
 {
     const QFileInfo info(path);
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString base = dot > 0 ? name.left(dot) : name;
-    return info.dir().filePath(base + QStringLiteral(".broken.json"));
+    return info.dir().filePath(base + u'.' + kind + QStringLiteral(".json"));
+}
+
+QString backupPath(const QString &path)
+{
+    return besidePath(path, QStringLiteral("broken"));
 }
 
 // Keeps a copy of an unreadable layout before the next save replaces it. Failures are
@@ -67,13 +76,7 @@ Store::Store(Platform &platform, QString fileURL)
 {
 }
 
-Store &Store::shared()
-{
-    if (!sharedStore)
-        qFatal("Store::shared() was called before Store::createShared(): the entry must create "
-               "the store at start");
-    return *sharedStore;
-}
+Store::~Store() = default;
 
 Store &Store::createShared(Platform &platform, QString fileURL, qsizetype desktopCount)
 {
@@ -85,13 +88,18 @@ Store &Store::createShared(Platform &platform, QString fileURL, qsizetype deskto
     return *sharedStore;
 }
 
-QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
+std::optional<QString> Store::layoutArgument(const QStringList &arguments, const QString &home)
 {
     const qsizetype option = arguments.indexOf(QStringLiteral("--layout"));
-    if (option >= 0 && option + 1 < arguments.size()) {
-        const QString path = Paths::expandTilde(arguments[option + 1], platform.folders().home());
-        return Paths::absoluteKeepingParents(path);
-    }
+    if (option < 0 || option + 1 >= arguments.size())
+        return std::nullopt;
+    return Paths::absoluteKeepingParents(Paths::expandTilde(arguments[option + 1], home));
+}
+
+QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
+{
+    if (const auto named = layoutArgument(arguments, platform.folders().home()))
+        return *named;
     if (qEnvironmentVariableIsSet("XCTestConfigurationFilePath")) {
         const QString folder =
             QStringLiteral("TovaliTests-") + QString::number(platform.processes().currentProcessID());
@@ -103,6 +111,16 @@ QString Store::layoutFileURL(const QStringList &arguments, Platform &platform)
 QString Store::backupURL() const
 {
     return backupPath(m_fileURL);
+}
+
+QString Store::conflictBackupURL() const
+{
+    return besidePath(m_fileURL, QStringLiteral("backup"));
+}
+
+QString Store::readError(const QString &reason) const
+{
+    return QStringLiteral("Couldn't read ") + QFileInfo(m_fileURL).fileName() + QStringLiteral(": ") + reason;
 }
 
 void Store::setDesktops(const QList<DesktopConfig> &desktops)
@@ -133,6 +151,101 @@ void Store::setSaveError(const std::optional<QString> &error)
     emit saveErrorChanged();
 }
 
+void Store::setConflict(bool conflict)
+{
+    if (conflict == m_conflict)
+        return;
+    m_conflict = conflict;
+    emit fileConflictChanged();
+}
+
+std::optional<QByteArray> Store::readFile() const
+{
+    QFile file(m_fileURL);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? std::optional(bytes) : std::nullopt;
+}
+
+void Store::watchFile()
+{
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    // Writers that replace the file put a new one in its place: the folder tells of that.
+    m_watcher->addPath(QFileInfo(m_fileURL).absolutePath());
+    if (QFileInfo::exists(m_fileURL))
+        m_watcher->addPath(m_fileURL);
+    const auto changed = [this] {
+        m_checkWork.cancel();
+        m_checkWork = m_platform.clock().callAfter(checkDelayMs, [store = QPointer<Store>(this)] {
+            if (store)
+                store->checkFile();
+        });
+    };
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, changed);
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void Store::checkFile()
+{
+    if (m_watcher && QFileInfo::exists(m_fileURL) && !m_watcher->files().contains(m_fileURL))
+        m_watcher->addPath(m_fileURL);
+    const std::optional<QByteArray> bytes = readFile();
+    if (bytes == m_known || m_conflict)
+        return;
+    // Edits of this store's own wait to be saved: the user decides which version stays.
+    if (hasPendingSave() || m_saveError) {
+        m_saveWork.cancel();
+        setConflict(true);
+        return;
+    }
+    // Gone: the next save writes it again.
+    if (!bytes) {
+        m_known.reset();
+        return;
+    }
+    const LayoutDecoding decoded = decodeLayout(*bytes);
+    if (!decoded.layout) {
+        // Maybe half-way through someone's edit; this store's version stays until it reads.
+        setLoadError(readError(decoded.error));
+        return;
+    }
+    m_loading = true;
+    setDesktops(decoded.layout->desktops);
+    setSettings(decoded.layout->settings);
+    setLoadError(std::nullopt);
+    m_loading = false;
+    m_known = bytes;
+}
+
+void Store::setAside(const QByteArray &bytes)
+{
+    QSaveFile backup(conflictBackupURL());
+    if (backup.open(QIODevice::WriteOnly) && backup.write(bytes) == bytes.size())
+        backup.commit();
+}
+
+void Store::reloadFile()
+{
+    setAside(encodeLayout({m_desktops, m_settings}));
+    m_saveWork.cancel();
+    setSaveError(std::nullopt);
+    setConflict(false);
+    load(m_desktops.size());
+}
+
+void Store::keepOwnVersion()
+{
+    if (const std::optional<QByteArray> theirs = readFile()) {
+        setAside(*theirs);
+        m_known = theirs;
+    } else {
+        m_known.reset();
+    }
+    setConflict(false);
+    save();
+}
+
 void Store::load(qsizetype desktopCount)
 {
     m_loading = true;
@@ -144,13 +257,14 @@ void Store::load(qsizetype desktopCount)
         readable = file.error() == QFileDevice::NoError;
     }
 
+    m_known = readable ? std::optional(bytes) : std::nullopt;
     if (!readable) {
         QList<DesktopConfig> desktops;
         for (qint64 number = 1; number <= std::max<qsizetype>(desktopCount, 1); ++number)
             desktops.append({QUuid::createUuid(), defaultDesktopName(number), {}});
         setDesktops(desktops);
     } else if (const LayoutDecoding decoded = decodeLayout(bytes); !decoded.layout) {
-        setLoadError(QStringLiteral("Couldn't read layout.json: ") + decoded.error);
+        setLoadError(readError(decoded.error));
         backUp(m_fileURL);
     } else {
         setDesktops(decoded.layout->desktops);
@@ -174,14 +288,21 @@ void Store::scheduleSave()
 std::optional<QString> Store::save()
 {
     m_saveWork.cancel();
+    // A change made elsewhere since this store last read or wrote the file is not written over.
+    if (m_watcher && (m_conflict || readFile() != m_known)) {
+        setConflict(true);
+        return QStringLiteral("the file was changed by another program");
+    }
     const QByteArray bytes = encodeLayout({m_desktops, m_settings});
     // A failure here shows up as the write's failure below.
     QDir().mkpath(QFileInfo(m_fileURL).absolutePath());
     QSaveFile file(m_fileURL);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        setSaveError(QStringLiteral("Couldn't save layout.json: ") + file.errorString());
+        setSaveError(QStringLiteral("Couldn't save ") + QFileInfo(m_fileURL).fileName() + QStringLiteral(": ")
+                     + file.errorString());
         return file.errorString();
     }
+    m_known = bytes;
     setSaveError(std::nullopt);
     return std::nullopt;
 }

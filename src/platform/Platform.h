@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Processes.h"
-#include "platform/ProgramInstaller.h"
 #include "platform/ProgramFiles.h"
+#include "platform/ProgramInstaller.h"
 #include "platform/SystemServices.h"
 #include "platform/Workspace.h"
 
@@ -21,7 +21,6 @@ public:
     virtual SystemLog &systemLog() = 0;
     virtual Folders &folders() = 0;
     virtual LoginItem &loginItem() = 0;
-    virtual Screens &screens() = 0;
     virtual ProgramInstaller &programInstaller() = 0;
     virtual ProgramFiles &programFiles() = 0;
 

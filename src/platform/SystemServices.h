@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QRectF>
 #include <QString>
 
 // The system log.
@@ -28,11 +27,4 @@ public:
     virtual bool isEnabled() = 0;
     // Registers or unregisters the application; returns the error description on failure.
     virtual QString setEnabled(bool enabled) = 0;
-};
-
-// The screens, in global top-left coordinates; the first is the primary screen.
-class Screens {
-public:
-    virtual ~Screens() = default;
-    virtual QList<QRectF> frames() = 0;
 };

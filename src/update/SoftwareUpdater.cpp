@@ -4,16 +4,15 @@
 #include "update/Ed25519.h"
 #include "update/UpdateAddress.h"
 #include "update/UpdateFeed.h"
-#include "update/UpdateWindow.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 
 using Step = UpdateState::Step;
 
 SoftwareUpdater::SoftwareUpdater(Platform &platform, const QString &settingsFile,
                                  UpdateDelegate &delegate, QString runningVersion)
-    : inImmediateFocus([] { return QApplication::activeWindow() != nullptr; })
+    : inImmediateFocus([] { return QGuiApplication::focusWindow() != nullptr; })
     , m_platform(platform)
     , m_settings(settingsFile)
     , m_delegate(delegate)
@@ -291,27 +290,6 @@ void SoftwareUpdater::fail(const QString &message)
 void SoftwareUpdater::setState(UpdateState state)
 {
     m_state = std::move(state);
-    if (m_state.step == Step::idle) {
-        if (m_window)
-            m_window->hide();
-    } else {
-        if (!m_window) {
-            m_window = std::make_unique<UpdateWindow>();
-            connect(m_window.get(), &UpdateWindow::installRequested, this, &SoftwareUpdater::installUpdate);
-            connect(m_window.get(), &UpdateWindow::remindLaterRequested, this, &SoftwareUpdater::remindLater);
-            connect(m_window.get(), &UpdateWindow::skipRequested, this, &SoftwareUpdater::skipThisVersion);
-            connect(m_window.get(), &UpdateWindow::cancelRequested, this, &SoftwareUpdater::cancelDownload);
-            connect(m_window.get(), &UpdateWindow::relaunchRequested, this, &SoftwareUpdater::relaunch);
-            connect(m_window.get(), &UpdateWindow::dismissed, this, &SoftwareUpdater::dismiss);
-        }
-        m_window->render(m_state, m_runningVersion);
-        // A check the user asked for brings the window to the front.
-        if (!m_window->isVisible() || m_state.step == Step::checking) {
-            m_window->show();
-            m_window->raise();
-            m_window->activateWindow();
-        }
-    }
     emit stateChanged();
 }
 

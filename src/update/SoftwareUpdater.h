@@ -13,10 +13,9 @@
 #include <memory>
 
 class Platform;
-class UpdateWindow;
 
-// Checks the update feed (when the user asks, and on a schedule), shows what it found in a
-// window of its own, downloads and verifies the update, and has the platform install it.
+// Checks the update feed (when the user asks, and on a schedule), publishes what it found as
+// its state (the update window shows it), downloads and verifies the update, and has the platform install it.
 class SoftwareUpdater : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
@@ -96,7 +95,6 @@ private:
     QString m_runningVersion;
     UpdateNetwork m_network;
     UpdateDownload m_download;
-    std::unique_ptr<UpdateWindow> m_window;
     UpdateState m_state;
     bool m_started = false;
     bool m_busy = false;

@@ -1,6 +1,7 @@
 #include "windows/AboutPane.h"
 
 #include "app/AppVersion.h"
+#include "desktops/SystemWords.h"
 #include "platform/Platform.h"
 #include "windows/Box.h"
 #include "windows/LinkRow.h"
@@ -58,16 +59,17 @@ QWidget *header(const QFont &body)
     return box;
 }
 
-QWidget *privacy(const QFont &body)
+QWidget *privacy(const QFont &body, const SystemWords &words)
 {
     auto *box = new Box;
     auto *title = new QLabel(QStringLiteral("Privacy"));
     title->setFont(Look::headlineFont(body));
     auto *text = secondaryLabel(
-        QStringLiteral("Tovali runs entirely on your Mac. It reads window titles, positions and open documents "
-                       "only to save and restore your desktops, and keeps them in a file on your Mac. It collects "
+        QStringLiteral("Tovali runs entirely on your %1. It reads window titles, positions and open documents "
+                       "only to save and restore your desktops, and keeps them in a file on your %1. It collects "
                        "no personal data, accounts or usage analytics. The only network request is the check for "
-                       "updates."),
+                       "updates.")
+            .arg(words.computer),
         body);
     text->setObjectName(QStringLiteral("privacyText"));
     text->setWordWrap(true);
@@ -81,7 +83,7 @@ QWidget *privacy(const QFont &body)
 
 } // namespace
 
-AboutPane::AboutPane(Platform &platform, const AppLinks &links, QWidget *parent)
+AboutPane::AboutPane(Platform &platform, const AppLinks &links, const SystemWords &words, QWidget *parent)
     : QWidget(parent)
     , m_platform(platform)
 {
@@ -132,7 +134,7 @@ AboutPane::AboutPane(Platform &platform, const AppLinks &links, QWidget *parent)
     layout->setSpacing(22);
     layout->addWidget(header(font()));
     layout->addLayout(linksPart);
-    layout->addWidget(privacy(font()));
+    layout->addWidget(privacy(font(), words));
     layout->addLayout(footer);
 }
 

@@ -127,7 +127,7 @@ void DesktopDetail::refresh()
     if (m_name->text() != desktop.name)
         m_name->setText(desktop.name);
     m_name->setPlaceholderText(desktopWord(number));
-    m_caption->setText(desktopWord(number) + QStringLiteral(" in Mission Control"));
+    m_caption->setText(m_context.desktops.words().desktopCaption.arg(number));
     m_body->setCurrentWidget(desktop.items.isEmpty() ? m_empty : m_list);
     refreshActions();
 }

@@ -1,5 +1,6 @@
 #include "windows/DesktopSidebar.h"
 
+#include "desktops/SystemWords.h"
 #include "windows/DesktopListModel.h"
 #include "windows/DesktopRowDelegate.h"
 #include "windows/Look.h"
@@ -25,12 +26,12 @@ QToolButton *barButton(Symbol symbol, const QString &objectName, const QString &
 
 } // namespace
 
-DesktopSidebar::DesktopSidebar(Store &store, QWidget *parent)
+DesktopSidebar::DesktopSidebar(Store &store, const SystemWords &words, QWidget *parent)
     : QWidget(parent)
     , m_model(new DesktopListModel(store, this))
     , m_list(new QListView)
     , m_remove(barButton(Symbol::minus, QStringLiteral("removeDesktop"),
-                         QStringLiteral("Remove from the layout (doesn't close the macOS desktop)")))
+                         QStringLiteral("Remove from the layout (doesn't close the %1)").arg(words.systemDesktop)))
 {
     setObjectName(QStringLiteral("sidebar"));
 

@@ -9,13 +9,14 @@ class DesktopListModel;
 class QListView;
 class QToolButton;
 class Store;
+struct SystemWords;
 
 // The editor's left column: the layout's desktops under "Desktops", reordered by dragging,
 // and the buttons that add and remove desktops.
 class DesktopSidebar : public QWidget {
     Q_OBJECT
 public:
-    explicit DesktopSidebar(Store &store, QWidget *parent = nullptr);
+    DesktopSidebar(Store &store, const SystemWords &words, QWidget *parent = nullptr);
 
     // Marks the selected desktop; the list follows it through reorders and resets.
     void setSelection(const std::optional<QUuid> &id);

@@ -9,17 +9,21 @@
 #include "windows/EditorRules.h"
 #include "windows/EmptyState.h"
 
+#include <QAbstractSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextEdit>
 
 EditorWindow::EditorWindow(EditorContext context, QWidget *parent)
     : QWidget(parent)
     , m_ownChoosers(context.choosers ? nullptr : std::make_unique<DialogChoosers>(context.platform))
     , m_context(std::move(context))
-    , m_sidebar(new DesktopSidebar(m_context.store))
+    , m_sidebar(new DesktopSidebar(m_context.store, m_context.desktops.words()))
     , m_content(new QStackedWidget)
     , m_pickDesktop(new EmptyState(Symbol::rectangleStack, QStringLiteral("Pick a desktop"),
                                    QStringLiteral("Name each desktop and list what should open on it.")))
@@ -86,9 +90,24 @@ void EditorWindow::showEvent(QShowEvent *event)
     selectInitialDesktop();
 }
 
+namespace {
+
+bool isTextField(const QWidget *widget)
+{
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+} // namespace
+
 void EditorWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Return in a text field ends the edit there; it is no request to restore.
+    if (returnKey && isTextField(focusWidget())) {
+        event->accept();
+        return;
+    }
     if (returnKey && m_detail && m_detail->restoreButton()->isEnabled()) {
         m_detail->restoreButton()->click();
         return;

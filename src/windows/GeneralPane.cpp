@@ -2,6 +2,7 @@
 
 #include "app/SetupChecks.h"
 #include "core/Paths.h"
+#include "desktops/SystemWords.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
 #include "windows/Card.h"
@@ -16,8 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-GeneralPane::GeneralPane(Platform &platform, Store &store, SetupChecks &checks, std::function<void()> openEditor,
-                         QWidget *parent)
+GeneralPane::GeneralPane(Platform &platform, Store &store, SetupChecks &checks, const SystemWords &words,
+                         std::function<void()> openEditor, QWidget *parent)
     : QWidget(parent)
     , m_platform(platform)
     , m_store(store)
@@ -39,10 +40,10 @@ GeneralPane::GeneralPane(Platform &platform, Store &store, SetupChecks &checks, 
     auto *names = new Card(QStringLiteral("Desktop names"));
     names->addWidget(settingSwitch(QStringLiteral("showHUD"), QStringLiteral("Show name when switching desktops"),
                                    &AppSettings::showHUD));
-    names->addWidget(settingSwitch(QStringLiteral("showNameInMenuBar"), QStringLiteral("Show name in the menu bar"),
+    names->addWidget(settingSwitch(QStringLiteral("showNameInMenuBar"), words.showNameInBar,
                                    &AppSettings::showNameInMenuBar));
     names->addWidget(settingSwitch(QStringLiteral("showMissionControlNames"),
-                                   QStringLiteral("Show names in Mission Control"),
+                                   words.showNamesOverDesktops,
                                    &AppSettings::showMissionControlNames));
 
     auto *restoring = new Card(QStringLiteral("Restoring"));
@@ -83,7 +84,7 @@ GeneralPane::GeneralPane(Platform &platform, Store &store, SetupChecks &checks, 
         if (m_openEditor)
             m_openEditor();
     });
-    auto *showInFinder = new QPushButton(QStringLiteral("Show in Finder"));
+    auto *showInFinder = new QPushButton(words.revealFile);
     showInFinder->setObjectName(QStringLiteral("showInFinder"));
     connect(showInFinder, &QPushButton::clicked, this, &GeneralPane::showInFileManager);
     auto *buttons = new QHBoxLayout;

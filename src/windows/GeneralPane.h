@@ -12,14 +12,15 @@ class QLabel;
 class SetupChecks;
 class Stepper;
 class Store;
+struct SystemWords;
 
 // The layout file's settings, starting at login, and the way to the layout file itself. Every
 // control writes straight to the store (or, for login, the checks) and follows them back.
 class GeneralPane : public QWidget {
     Q_OBJECT
 public:
-    GeneralPane(Platform &platform, Store &store, SetupChecks &checks, std::function<void()> openEditor,
-                QWidget *parent = nullptr);
+    GeneralPane(Platform &platform, Store &store, SetupChecks &checks, const SystemWords &words,
+                std::function<void()> openEditor, QWidget *parent = nullptr);
 
 private:
     // A switch that writes one setting of the layout file.

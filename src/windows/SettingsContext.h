@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktops/SystemWords.h"
 #include "windows/AppLinks.h"
 
 #include <functional>
@@ -24,4 +25,6 @@ struct SettingsContext {
     // is not the menu-bar app: the button then does nothing.
     std::function<void()> openEditor = {};
     AppLinks links = {};
+    // The words of the system the app runs on.
+    SystemWords words = SystemWords::mac();
 };

@@ -1,6 +1,6 @@
 #include "windows/SettingsSidebar.h"
 
-#include "app/SymbolIcon.h"
+#include "panels/SymbolIcon.h"
 #include "windows/Look.h"
 #include "windows/Symbols.h"
 

@@ -1,12 +1,12 @@
 #include "windows/SettingsWindow.h"
 
-#include "app/SetupChecklist.h"
 #include "app/SetupChecks.h"
 #include "windows/AboutPane.h"
 #include "windows/GeneralPane.h"
 #include "windows/Look.h"
 #include "windows/SettingsNavigation.h"
 #include "windows/SettingsSidebar.h"
+#include "windows/SetupChecklist.h"
 #include "windows/UpdatesPane.h"
 
 #include <QHBoxLayout>
@@ -33,11 +33,11 @@ SettingsWindow::SettingsWindow(SettingsContext context, QWidget *parent)
     resize(contentSize);
 
     m_panes = {
-        {SettingsPane::general, new GeneralPane(m_context.platform, m_context.store, m_context.checks,
+        {SettingsPane::general, new GeneralPane(m_context.platform, m_context.store, m_context.checks, m_context.words,
                                                 m_context.openEditor)},
         {SettingsPane::setup, new SetupChecklist(m_context.checks)},
         {SettingsPane::updates, new UpdatesPane(m_context.updater)},
-        {SettingsPane::about, new AboutPane(m_context.platform, m_context.links)},
+        {SettingsPane::about, new AboutPane(m_context.platform, m_context.links, m_context.words)},
     };
 
     m_title->setObjectName(QStringLiteral("paneTitle"));

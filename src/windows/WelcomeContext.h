@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktops/SystemWords.h"
+
 #include <functional>
 
 class SetupChecks;
@@ -18,4 +20,6 @@ struct WelcomeContext {
     std::function<void()> onEditLayout = {};
     // "Done": anything more the application does once the welcome is over.
     std::function<void()> onDone = {};
+    // The words of the system the app runs on.
+    SystemWords words = SystemWords::mac();
 };

@@ -1,9 +1,9 @@
 #include "windows/WelcomeWindow.h"
 
-#include "app/SetupChecklist.h"
 #include "app/SetupChecks.h"
 #include "model/Store.h"
 #include "windows/Look.h"
+#include "windows/SetupChecklist.h"
 #include "windows/Symbols.h"
 
 #include <QHBoxLayout>
@@ -98,7 +98,7 @@ WelcomeWindow::WelcomeWindow(WelcomeContext context, QWidget *parent)
     setWindowTitle(title);
     setFixedSize(contentSize);
 
-    auto *menuBarNote = new QLabel(QStringLiteral("Tovali lives in the menu bar (the stacked-rectangles icon)."));
+    auto *menuBarNote = new QLabel(m_context.words.appHome);
     menuBarNote->setFont(Look::calloutFont(font()));
     menuBarNote->setWordWrap(true);
     Look::makeSecondary(menuBarNote);

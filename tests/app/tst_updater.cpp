@@ -7,6 +7,7 @@
 #include "core/VirtualClock.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"
+#include "windows/UpdateWindow.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private:
     std::unique_ptr<SimulatedMac> m_mac;
     std::unique_ptr<QTemporaryDir> m_scratch;
     std::unique_ptr<Updater> m_updater;
+    std::unique_ptr<UpdateWindow> m_window;
 };
 
 void UpdaterTest::initTestCase()
@@ -57,12 +59,15 @@ void UpdaterTest::init()
 
 void UpdaterTest::cleanup()
 {
+    m_window.reset();
     m_updater.reset();
 }
 
 Updater &UpdaterTest::makeUpdater()
 {
+    m_window.reset();
     m_updater = std::make_unique<Updater>(*m_mac, m_scratch->filePath(u"updates.ini"_qs));
+    m_window = std::make_unique<UpdateWindow>(m_updater->controller());
     return *m_updater;
 }
 

@@ -18,7 +18,10 @@ private slots:
     void captureWithoutPermissionChangesNothing();
     void layoutPathIsResolvedAsTheSystemDoes();
     void aLayoutPathTheSystemCannotNameIsRefused();
-    void goLeavesTheLayoutFileAlone();
+    void goSwitchesWithAnUnreadableLayout();
+    void withoutADesktopNothingIsTouched_data();
+    void withoutADesktopNothingIsTouched();
+    void theAppWithoutAGraphicalSessionSaysSo();
     void withoutAHomeFolderNothingIsTouched_data();
     void withoutAHomeFolderNothingIsTouched();
     void anUnreadableLayoutIsReportedAndKeptAside_data();
@@ -176,7 +179,7 @@ void CommandsTest::aLayoutPathTheSystemCannotNameIsRefused()
     QCOMPARE(QDir(run.home()).entryList(QDir::Files), QStringList{"notes.txt"});
 }
 
-void CommandsTest::goLeavesTheLayoutFileAlone()
+void CommandsTest::goSwitchesWithAnUnreadableLayout()
 {
     CommandRun run;
     run.writeWorld(threeDesktops(run));
@@ -184,9 +187,36 @@ void CommandsTest::goLeavesTheLayoutFileAlone()
 
     const CommandResult result = run.run({"--go", "2"});
 
-    QCOMPARE(result.err, QString());
+    // Going reads the layout for its names; one it cannot read stays as it is.
+    QVERIFY2(result.err.startsWith("tovali: Couldn't read layout.json"), qPrintable(result.err));
     QCOMPARE(result.status, 0);
-    QCOMPARE(QDir(QFileInfo(run.layoutPath()).path()).entryList(QDir::Files), QStringList{"layout.json"});
+    QCOMPARE(run.layoutBytes(), "not json");
+}
+
+void CommandsTest::withoutADesktopNothingIsTouched_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("capture") << QStringList{"--capture"};
+    QTest::newRow("restore") << QStringList{"--restore"};
+    QTest::newRow("go") << QStringList{"--go", "2"};
+    QTest::newRow("dump") << QStringList{"--dump"};
+}
+
+void CommandsTest::withoutADesktopNothingIsTouched()
+{
+    QFETCH(QStringList, arguments);
+    CommandRun run;
+
+    // No platform named and no display: no simulated Mac stands in for the user's desktop.
+    const CommandResult result = run.run(arguments, {{"TOVALI_PLATFORM", ""}, {"DISPLAY", ""}});
+
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "tovali: found no desktop to act on (no X display: DISPLAY is not set). "
+                         "Tovali knows “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
+                         "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as in "
+                         "TOVALI_PLATFORM=sim tovali --dump\n");
+    QCOMPARE(result.status, 2);
+    QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void CommandsTest::withoutAHomeFolderNothingIsTouched_data()
@@ -293,6 +323,18 @@ void CommandsTest::go()
     else
         // A run that switched nothing leaves the world file as it was, on the first desktop.
         QCOMPARE(run.world().value("activeSpace").toInt(1), activeSpace);
+}
+
+void CommandsTest::theAppWithoutAGraphicalSessionSaysSo()
+{
+    CommandRun run;
+
+    const CommandResult result = run.run({}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}});
+
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.err, "tovali: the app needs a graphical session (neither DISPLAY nor WAYLAND_DISPLAY "
+                         "is set); the commands --capture, --restore, --go and --dump work without one\n");
+    QCOMPARE(result.status, 2);
 }
 
 void CommandsTest::aWorldThatDoesNotLoadStopsTheCommand_data()

@@ -161,10 +161,8 @@ void CommandsX11Test::goSwitchesAndNamesShowInThePager()
     QVERIFY2(go.out.startsWith("go 2: true now 2 ") && go.out.endsWith("s\n"), qPrintable(go.out));
     QCOMPARE(go.status, 0);
     QCOMPARE(session.currentDesktop(), 1);
-    // Switching does not read the layout; a restore does, and shows its names: the named
-    // desktop's, while an unnamed one and those beyond the layout keep theirs.
-    QCOMPARE(session.desktopNames(), (QStringList{"a", "b", "c", "d"}));
-    QCOMPARE(user.tovali({"--restore"}).status, 0);
+    // Switching shows the layout's names, as every command that acts on desktops does: the
+    // named desktop's, while an unnamed one and those beyond the layout keep theirs.
     QCOMPARE(session.desktopNames(), (QStringList{"Mail", "b", "c", "d"}));
 
     const CommandResult tooFar = user.tovali({"--go", "7"});
@@ -186,9 +184,8 @@ void CommandsX11Test::dumpTellsWhatItSees()
 
     const CommandResult dump = user.tovali({"--dump"});
 
-    const QString expectedStart = "Accessibility trusted: true\n"
-                                  "Auto-rearrange spaces: false  hotkeys available: true\n"
-                                  "Display " + session.display() + ".0: 3 desktops, 0 full-screen, current space 2\n"
+    // Nothing about access or desktop order, which only a Mac has to settle.
+    const QString expectedStart = "Display " + session.display() + ".0: 3 desktops, 0 full-screen, current space 2\n"
                                   "Active desktop: 2\n"
                                   "\n1 windows (scanned in ";
     QVERIFY2(dump.out.startsWith(expectedStart), qPrintable(dump.out));

@@ -128,6 +128,14 @@ void InvocationTest::usageTextIsExact()
         "Set TOVALI_DEBUG=1 for step-by-step output.";
     QCOMPARE(usageText().toUtf8(), expected);
     QCOMPARE(usageText().split(u'\n').size(), 14);
+
+    // Off the simulated Mac, help names the layout file where a Linux desktop keeps it.
+    qunsetenv("TOVALI_PLATFORM");
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(usageText().contains("instead of\n                  ~/.local/share/Tovali/layout.json\n"));
+    qputenv("XDG_DATA_HOME", "/data/u");
+    QVERIFY(usageText().contains("instead of\n                  /data/u/Tovali/layout.json\n"));
+    qputenv("TOVALI_PLATFORM", "sim");
 }
 
 QTEST_GUILESS_MAIN(InvocationTest)

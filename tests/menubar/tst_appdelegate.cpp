@@ -1,10 +1,10 @@
 // The menu-bar app in process: a simulated Mac on the virtual clock, a store on a temporary
 // file, answers to its questions queued in a recording shell.
-#include "app/HUDPanel.h"
 #include "app/Updater.h"
 #include "desktops/mac/MacDesktops.h"
 #include "menubar/AppDelegate.h"
 #include "model/Store.h"
+#include "panels/HUDPanel.h"
 #include "restore/Restorer.h"
 #include "support/MenuTitles.h"
 #include "support/RecordingShell.h"
@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
 
     void launchGivesEveryDesktopAnEntry();
+    void aFirstRunKeepsTheSystemsDesktopNames();
     void launchOpensWhatItIsAskedFor_data();
     void launchOpensWhatItIsAskedFor();
     void menuListsSystemAndLayoutDesktops();
@@ -60,10 +61,33 @@ LaunchItem app(const QString &bundleID)
     return item;
 }
 
+// A Mac's desktops that report each change of the active desktop reportDelayMs after it
+// happened, as X11 window managers may: after the switch that caused it has returned.
+class LateDesktops : public MacDesktops {
+public:
+    LateDesktops(SimulatedMac &mac, qint64 reportDelayMs)
+        : MacDesktops(mac)
+    {
+        if (reportDelayMs == 0)
+            return;
+        disconnect(&mac.windowServer(), &WindowServer::activeSpaceDidChange, this, nullptr);
+        connect(&mac.windowServer(), &WindowServer::activeSpaceDidChange, this, [this, &mac, reportDelayMs] {
+            m_report = mac.clock().callAfter(reportDelayMs, [this] { reportActiveDesktopChange(); });
+        });
+    }
+
+    // The names the system shows for its desktops, as a Linux desktop has them.
+    QStringList systemNames;
+    QStringList desktopNames() override { return systemNames; }
+
+private:
+    PendingCall m_report;
+};
+
 struct App {
-    explicit App(const QByteArray &worldJson = world)
+    explicit App(const QByteArray &worldJson = world, qint64 reportDelayMs = 0)
         : mac(simulatedMac(worldJson))
-        , desktops(*mac)
+        , desktops(*mac, reportDelayMs)
         , store(*mac, folder.filePath("layout.json"))
         , restorer(*mac, desktops, store)
         , updater(*mac, folder.filePath("updates.ini"))
@@ -88,7 +112,7 @@ struct App {
 
     QTemporaryDir folder;
     std::unique_ptr<SimulatedMac> mac;
-    MacDesktops desktops;
+    LateDesktops desktops;
     Store store;
     Restorer restorer;
     Updater updater;
@@ -111,6 +135,34 @@ void AppDelegateTest::launchGivesEveryDesktopAnEntry()
     QCOMPARE(x.store.desktops().size(), 3);
     QCOMPARE(x.store.desktopName(3), "Desktop 3");
     QCOMPARE(x.delegate.statusItemLook(), (StatusLook{"rectangle.stack", " Home"}));
+}
+
+void AppDelegateTest::aFirstRunKeepsTheSystemsDesktopNames()
+{
+    for (const bool completedSetup : {false, true}) {
+        App x;
+        x.store.setDesktops({});
+        AppSettings settings;
+        settings.completedSetup = completedSetup;
+        x.store.setSettings(settings);
+        x.desktops.systemNames = {"Mail", " ", "Music", "Extra"};
+
+        x.delegate.applicationDidFinishLaunching({"tovali"});
+
+        const QStringList expected = completedSetup ? QStringList{"Desktop 1", "Desktop 2", "Desktop 3"}
+                                                    : QStringList{"Mail", "Desktop 2", "Music"};
+        QStringList names;
+        for (qint64 number = 1; number <= x.store.desktops().size(); ++number)
+            names.append(x.store.desktopName(number));
+        QCOMPARE(names, expected);
+    }
+    // A layout with names of its own keeps them.
+    App named;
+    named.desktops.systemNames = {"Mail"};
+    AppSettings settings;
+    named.store.setSettings(settings);
+    named.delegate.applicationDidFinishLaunching({"tovali"});
+    QCOMPARE(named.store.desktopName(1), "Home");
 }
 
 void AppDelegateTest::launchOpensWhatItIsAskedFor_data()
@@ -176,18 +228,21 @@ void AppDelegateTest::menuListsSystemAndLayoutDesktops()
     QList<DesktopConfig> five;
     for (int i = 1; i <= 5; ++i)
         five.append({QUuid::createUuid(), QStringLiteral("D%1").arg(i), {}});
+    five[1].name = "R&D";
     x.store.setDesktops(five);
     x.delegate.applicationDidFinishLaunching({"tovali"});
 
     const QStringList menu = menuTitles(x.delegate.menuEntries());
 
-    QCOMPARE(menu.mid(0, 6), (QStringList{"1  D1", "2  D2", "3  D3", "4  D4  (not created yet)",
+    QCOMPARE(menu.mid(0, 6), (QStringList{"1  D1", "2  R&D", "3  D3", "4  D4  (not created yet)",
                                          "5  D5  (not created yet)", "-"}));
     // The menu as it opens: rebuilt from these values.
     x.delegate.menuNeedsUpdate();
     QCOMPARE(x.delegate.menu().actions().size(), x.delegate.menuEntries().size());
     QVERIFY(x.delegate.menu().actions().first()->isChecked());
     QVERIFY(!x.delegate.menu().actions()[3]->isEnabled());
+    // A name's "&" is shown as it is, not taken for a keyboard accelerator.
+    QCOMPARE(x.delegate.menu().actions()[1]->text(), "2  R&&D");
 }
 
 void AppDelegateTest::switchesInQuickSuccessionShowOneHUD()
@@ -241,13 +296,20 @@ void AppDelegateTest::restoreOutcomes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("subtitle");
     QTest::addColumn<qint64>("shownFor");
+    QTest::addColumn<qint64>("reportDelayMs");
     QTest::newRow("clean") << QList<LaunchItem>{app("com.example.Notes")} << "Layout restored" << "Home"
-                           << AppDelegate::cleanRestoreHUDMs;
+                           << AppDelegate::cleanRestoreHUDMs << qint64(0);
     LaunchItem missing;
     missing.target = "/no/such/file";
-    // A file that is not there: it cannot be opened, and no window is found for it.
+    // A file that is not there: it cannot be opened, and no window is found for it. The run
+    // goes to desktop 2 for it and comes back.
     QTest::newRow("two problems") << QList<LaunchItem>{missing} << "Restored with 2 issues"
-                                  << "/no/such/file doesn't exist." << AppDelegate::problemRestoreHUDMs;
+                                  << "/no/such/file doesn't exist." << AppDelegate::problemRestoreHUDMs
+                                  << qint64(0);
+    // The run's own switch back is reported after it ended: the outcome stays.
+    QTest::newRow("changes reported late")
+        << QList<LaunchItem>{missing} << "Restored with 2 issues" << "/no/such/file doesn't exist."
+        << AppDelegate::problemRestoreHUDMs << qint64(80);
 }
 
 void AppDelegateTest::restoreOutcomes()
@@ -256,7 +318,8 @@ void AppDelegateTest::restoreOutcomes()
     QFETCH(QString, title);
     QFETCH(QString, subtitle);
     QFETCH(qint64, shownFor);
-    App x;
+    QFETCH(qint64, reportDelayMs);
+    App x(world, reportDelayMs);
     x.delegate.applicationDidFinishLaunching({"tovali"});
     QList<DesktopConfig> desktops = x.store.desktops();
     desktops[1].items = items;
@@ -273,6 +336,7 @@ void AppDelegateTest::restoreOutcomes()
     QVERIFY(x.hudShown());
     x.runTo(end + shownFor - 1);
     QCOMPARE(x.delegate.hud().panel()->windowOpacity(), 1.0);
+    QCOMPARE(x.delegate.hud().model().title(), title);
     x.runTo(end + shownFor + HUD::fadeMs + 1);
     QVERIFY(!x.hudShown());
     QCOMPARE(x.delegate.statusItemLook().symbol, "rectangle.stack");

@@ -80,6 +80,10 @@ private slots:
     void aStoreGoneBeforeItsSaveWritesNothing();
     void saveIntoAMissingFolderCreatesIt();
     void saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout();
+    void aChangeMadeElsewhereIsLoaded();
+    void aChangeMadeElsewhereDuringAnEditLosesNeither_data();
+    void aChangeMadeElsewhereDuringAnEditLosesNeither();
+    void aStoreThatDoesNotWatchWritesAsBefore();
     void desktopName_data();
     void desktopName();
     void ensureLayoutDesktops();
@@ -87,7 +91,7 @@ private slots:
     void applyCaptureReplaces();
     void layoutFileURL_data();
     void layoutFileURL();
-    void sharedStoreIsCreatedOnceAndLoaded();
+    void sharedStoreIsLoaded();
 
 private:
     Store &makeStore(const QString &fileName = QStringLiteral("layout.json"));
@@ -214,9 +218,11 @@ void TestStore::brokenFileIsBackedUpAndLeftAloneUntilTheFirstChange()
     QSignalSpy errorChanged(&store, &Store::loadErrorChanged);
     store.load(3);
 
+    // The error names the file as it is called.
+    const QString start = "Couldn't read " + QFileInfo(fileName).fileName() + ": ";
     QVERIFY(store.loadError());
-    QVERIFY2(store.loadError()->startsWith(u"Couldn't read layout.json: "), qPrintable(*store.loadError()));
-    QVERIFY(store.loadError()->size() > QStringLiteral("Couldn't read layout.json: ").size());
+    QVERIFY2(store.loadError()->startsWith(start), qPrintable(*store.loadError()));
+    QVERIFY(store.loadError()->size() > start.size());
     QCOMPARE(errorChanged.size(), 1);
     QCOMPARE(readFile(m_home->filePath(backupName)), broken);
     QVERIFY(store.desktops().isEmpty());
@@ -287,7 +293,8 @@ void TestStore::saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout()
 {
     // A file where the folder should be: no folder can be made, even with every permission.
     writeFile(m_home->filePath(QStringLiteral("blocked")), "a file");
-    Store &store = makeStore(QStringLiteral("blocked/layout.json"));
+    // The error names the file actually used.
+    Store &store = makeStore(QStringLiteral("blocked/work.json"));
     store.load(2);
     const QList<DesktopConfig> before = store.desktops();
 
@@ -299,7 +306,7 @@ void TestStore::saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout()
     QVERIFY(!store.hasPendingSave());
     QCOMPARE(readFile(m_home->filePath(QStringLiteral("blocked"))), QByteArray("a file"));
     // The failure stays visible, so the user's unsaved changes are not lost silently.
-    QCOMPARE(store.saveError(), "Couldn't save layout.json: " + *error);
+    QCOMPARE(store.saveError(), "Couldn't save work.json: " + *error);
     QCOMPARE(saveErrorChanged.size(), 1);
 
     // The next change tries again, and fails the same way.
@@ -314,6 +321,92 @@ void TestStore::saveIntoAnUnwritablePlaceReportsAndKeepsTheLayout()
     QCOMPARE(store.save(), std::nullopt);
     QCOMPARE(store.saveError(), std::nullopt);
     QCOMPARE(saveErrorChanged.size(), 2);
+}
+
+void TestStore::aChangeMadeElsewhereIsLoaded()
+{
+    Store &store = makeStore();
+    writeFile(store.fileURL(), encodeLayout({{desktop("Mail")}, {}}));
+    store.load(1);
+    store.watchFile();
+    QSignalSpy changed(&store, &Store::desktopsChanged);
+
+    // A command run from a shell captures into the file; the app shows what it wrote.
+    writeFile(store.fileURL(), encodeLayout({{desktop("Mail", {appItem("com.example.Notes")}), desktop("Code")}, {}}));
+    store.checkFile();
+
+    QCOMPARE(names(store.desktops()), (QStringList{"Mail", "Code"}));
+    QCOMPARE(store.desktops().first().items.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(!store.hasPendingSave());
+    // Its own next edit goes on from there.
+    QList<DesktopConfig> desktops = store.desktops();
+    desktops.append(desktop("Music"));
+    store.setDesktops(desktops);
+    runUntilIdle(*m_mac);
+    QCOMPARE(names(decodeLayout(readFile(store.fileURL())).layout->desktops), (QStringList{"Mail", "Code", "Music"}));
+    // Its own save is no change made elsewhere.
+    store.checkFile();
+    QVERIFY(!store.fileConflict());
+}
+
+void TestStore::aChangeMadeElsewhereDuringAnEditLosesNeither_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("reload the file") << true;
+    QTest::newRow("keep the app's version") << false;
+}
+
+void TestStore::aChangeMadeElsewhereDuringAnEditLosesNeither()
+{
+    QFETCH(bool, reload);
+    Store &store = makeStore();
+    writeFile(store.fileURL(), encodeLayout({{desktop("Mail")}, {}}));
+    store.load(1);
+    store.watchFile();
+    QList<DesktopConfig> edited = store.desktops();
+    edited.append(desktop("Mine"));
+    store.setDesktops(edited);
+    const QByteArray theirs = encodeLayout({{desktop("Mail"), desktop("Theirs")}, {}});
+
+    // Written before the app's save is due, whether the app hears of it first or not.
+    writeFile(store.fileURL(), theirs);
+    runUntilIdle(*m_mac);
+
+    QVERIFY(store.fileConflict());
+    QCOMPARE(readFile(store.fileURL()), theirs);
+    QCOMPARE(names(store.desktops()), (QStringList{"Mail", "Mine"}));
+    store.checkFile();
+    QCOMPARE(readFile(store.fileURL()), theirs);
+
+    if (reload)
+        store.reloadFile();
+    else
+        store.keepOwnVersion();
+    runUntilIdle(*m_mac);
+
+    QVERIFY(!store.fileConflict());
+    const QStringList kept = reload ? QStringList{"Mail", "Theirs"} : QStringList{"Mail", "Mine"};
+    const QStringList setAside = reload ? QStringList{"Mail", "Mine"} : QStringList{"Mail", "Theirs"};
+    QCOMPARE(names(store.desktops()), kept);
+    QCOMPARE(names(decodeLayout(readFile(store.fileURL())).layout->desktops), kept);
+    QCOMPARE(names(decodeLayout(readFile(store.conflictBackupURL())).layout->desktops), setAside);
+    QCOMPARE(QFileInfo(store.conflictBackupURL()).fileName(), "layout.backup.json");
+}
+
+void TestStore::aStoreThatDoesNotWatchWritesAsBefore()
+{
+    // Commands read, change and write the file as they always did, whatever changed it since.
+    Store &store = makeStore();
+    writeFile(store.fileURL(), encodeLayout({{desktop("Mail")}, {}}));
+    store.load(1);
+    writeFile(store.fileURL(), encodeLayout({{desktop("Theirs")}, {}}));
+
+    store.ensureLayoutDesktops(2);
+    QVERIFY(!store.save());
+
+    QCOMPARE(names(decodeLayout(readFile(store.fileURL())).layout->desktops), (QStringList{"Mail", "Desktop 2"}));
+    QVERIFY(!store.fileConflict());
 }
 
 void TestStore::desktopName_data()
@@ -471,13 +564,12 @@ void TestStore::layoutFileURL()
     QCOMPARE(url, expected);
 }
 
-void TestStore::sharedStoreIsCreatedOnceAndLoaded()
+void TestStore::sharedStoreIsLoaded()
 {
     // The shared store outlives this test, so its Mac must too.
     SimulatedMac *mac = m_mac.release();
     const QString path = m_home->filePath(QStringLiteral("shared/layout.json"));
     Store &store = Store::createShared(*mac, path, 2);
-    QCOMPARE(&Store::shared(), &store);
     QCOMPARE(store.fileURL(), path);
     QCOMPARE(names(store.desktops()), (QStringList{"Desktop 1", "Desktop 2"}));
 }

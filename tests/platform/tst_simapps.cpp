@@ -253,13 +253,12 @@ private slots:
         QTemporaryDir home;
         qputenv("HOME", home.path().toUtf8());
         qputenv("TMPDIR", "/var/tmp/x");
-        auto mac = simulatedMac(R"({"displays": [{"frame": [0, 0, 800, 600]}, {"frame": [800, 0, 1024, 768]}]})");
+        auto mac = simulatedMac("{}");
         QCOMPARE(mac->folders().home(), home.path());
         QCOMPARE(mac->folders().temporary(), QStringLiteral("/var/tmp/x"));
         QCOMPARE(mac->folders().applicationSupport(), home.path() + "/Library/Application Support");
         qunsetenv("TMPDIR");
         QCOMPARE(mac->folders().temporary(), QStringLiteral("/tmp"));
-        QCOMPARE(mac->screens().frames(), (QList<QRectF>{{0, 0, 800, 600}, {800, 0, 1024, 768}}));
         mac->systemLog().write("[Tovali] hello");
         QCOMPARE(mac->systemLogLines(), QStringList{"[Tovali] hello"});
 

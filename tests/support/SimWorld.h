@@ -48,7 +48,6 @@ public:
     SystemLog &systemLog() override { return m_mac.systemLog(); }
     Folders &folders() override { return m_mac.folders(); }
     LoginItem &loginItem() override { return m_mac.loginItem(); }
-    Screens &screens() override { return m_mac.screens(); }
     ProgramInstaller &programInstaller() override { return m_mac.programInstaller(); }
     ProgramFiles &programFiles() override { return m_mac.programFiles(); }
 

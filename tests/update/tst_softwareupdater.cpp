@@ -2,6 +2,7 @@
 // download is verified and installed or refused, and the schedule of automatic checks.
 #include "update/UpdateFixture.h"
 #include "update/UpdateWindowDriver.h"
+#include "windows/UpdateWindow.h"
 
 #include "core/VirtualClock.h"
 #include "platform/ExecutableInstaller.h"
@@ -90,6 +91,7 @@ private:
     QString m_settings;
     NotingDelegate m_delegate;
     std::unique_ptr<SoftwareUpdater> m_updater;
+    std::unique_ptr<UpdateWindow> m_window;
 };
 
 void SoftwareUpdaterTest::initTestCase()
@@ -111,6 +113,7 @@ void SoftwareUpdaterTest::init()
 
 void SoftwareUpdaterTest::cleanup()
 {
+    m_window.reset();
     m_updater.reset();
     QDir(m_home.path()).removeRecursively();
     QDir().mkpath(m_home.path());
@@ -118,9 +121,11 @@ void SoftwareUpdaterTest::cleanup()
 
 SoftwareUpdater &SoftwareUpdaterTest::startUpdater(const QString &runningVersion, Platform *platform)
 {
+    m_window.reset();
     m_updater.reset();
     m_updater = std::make_unique<SoftwareUpdater>(platform ? *platform : *m_mac, m_settings, m_delegate,
                                                   runningVersion);
+    m_window = std::make_unique<UpdateWindow>(*m_updater);
     m_updater->start();
     return *m_updater;
 }
@@ -389,6 +394,7 @@ void SoftwareUpdaterTest::canCheckOnlyAfterStartAndBetweenChecks()
 {
     m_feed->publish({});
     m_updater = std::make_unique<SoftwareUpdater>(*m_mac, m_settings, m_delegate, u"1.1"_qs);
+    m_window = std::make_unique<UpdateWindow>(*m_updater);
     QList<bool> told;
     connect(m_updater.get(), &SoftwareUpdater::canCheckForUpdatesChanged, this,
             [&told](bool can) { told.append(can); });

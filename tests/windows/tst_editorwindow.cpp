@@ -257,15 +257,20 @@ void EditorWindowTest::restoreAsksTheApplicationUnlessOneRuns()
     QCOMPARE(restore->text(), "Restore");
     QVERIFY(restore->isDefault());
 
-    // Return in a field reaches the default button.
+    // Return in a text field ends the edit there; elsewhere it presses the default button.
+    name->setFocus();
     QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(editor.restoreRequests, QList<qint64>{});
+    QWidget *window = name->window();
+    name->clearFocus();
+    QTest::keyClick(window, Qt::Key_Return);
     QCOMPARE(editor.restoreRequests, QList<qint64>{2});
 
     QCoro::Task<> run = editor.restorer.restore(2);
     QVERIFY(editor.restorer.isRunning());
     QCOMPARE(restore->text(), "Restoring…");
     QVERIFY(!restore->isEnabled());
-    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Return);
     QCOMPARE(editor.restoreRequests.size(), 1);
 
     runToEnd(editor.clock(), std::move(run));

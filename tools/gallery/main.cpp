@@ -5,13 +5,14 @@
 // written.
 #include "MissionControlBackdrop.h"
 
-#include "app/HUD.h"
-#include "app/MissionControlOverlay.h"
 #include "app/SetupChecks.h"
 #include "app/Updater.h"
-#include "app/WidgetShell.h"
 #include "desktops/mac/MacDesktops.h"
+#include "desktops/mac/MissionControlThumbnails.h"
+#include "menubar/WidgetShell.h"
 #include "model/Store.h"
+#include "panels/HUD.h"
+#include "panels/MissionControlOverlay.h"
 #include "platform/sim/SimulatedMac.h"
 #include "restore/Restorer.h"
 #include "windows/EditorWindow.h"
@@ -48,6 +49,7 @@ struct Gallery {
     SetupChecks checks{mac, desktops, store, shell};
     Restorer restorer{mac, desktops, store};
     SettingsNavigation navigation;
+    MissionControlThumbnails thumbnails{mac};
     std::vector<std::unique_ptr<QObject>> kept;
 
     template <typename T> T &keep(std::unique_ptr<T> object)
@@ -81,7 +83,7 @@ QWidget *showOverlay(Gallery &gallery)
     auto &backdrop = gallery.keep(std::make_unique<MissionControlBackdrop>(gallery.mac));
     backdrop.show();
     auto &overlay = gallery.keep(std::make_unique<MissionControlOverlay>(
-        gallery.mac,
+        gallery.mac.clock(), gallery.thumbnails,
         [](qint64 number) {
             const QString name = number >= 1 && number <= names.size() ? names[number - 1] : QString();
             return name.isEmpty() ? QStringLiteral("Desktop %1").arg(number) : name;

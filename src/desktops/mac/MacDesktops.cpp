@@ -9,9 +9,10 @@ MacDesktops::MacDesktops(MacPlatform &platform, QString elementMemoFile)
     , m_missionControl(platform)
     , m_switcher(platform, m_missionControl)
     , m_mover(platform, m_scanner, m_switcher, m_missionControl)
+    , m_requests(platform.clock())
 {
     connect(&platform.windowServer(), &WindowServer::activeSpaceDidChange, this,
-            &DesktopSystem::activeDesktopChanged);
+            &MacDesktops::reportActiveDesktopChange);
     connect(&platform.windowServer(), &WindowServer::windowsDidChange, this,
             &DesktopSystem::windowsChanged);
 }
@@ -37,14 +38,22 @@ QSet<qint32> MacDesktops::processIDsForBundle(const QString &bundleID)
     return m_scanner.processIDsForBundle(bundleID);
 }
 
+void MacDesktops::reportActiveDesktopChange()
+{
+    emit activeDesktopChanged(m_requests.classify(currentDesktopNumber()));
+}
+
 QCoro::Task<bool> MacDesktops::switchToDesktop(qint64 number)
 {
-    return m_switcher.switchToDesktop(number, desktopSettleMs);
+    const auto request = m_requests.begin(number);
+    co_return co_await m_switcher.switchToDesktop(number, desktopSettleMs);
 }
 
 QCoro::Task<MoveResult> MacDesktops::moveWindowToDesktop(WindowInfo window, qint64 number)
 {
-    return m_mover.moveWindowToDesktop(std::move(window), number);
+    // Holding a title bar, the mover steps through desktops and comes back.
+    const auto request = m_requests.begin(std::nullopt);
+    co_return co_await m_mover.moveWindowToDesktop(std::move(window), number);
 }
 
 QCoro::Task<qsizetype> MacDesktops::ensureDesktops(qsizetype wanted)

@@ -43,6 +43,14 @@ public:
     bool desktopShortcutsAvailable() override;
     void publishDesktopNames(const QStringList &names) override;
 
+    // A Mac names no desktops of its own: Mission Control counts them.
+    QStringList desktopNames() override { return {}; }
+    const SystemWords &words() const override { return SystemWords::mac(); }
+
+protected:
+    // The window server tells of a change of the active space.
+    void reportActiveDesktopChange();
+
 private:
     MacPlatform &m_platform;
     DesktopList m_list;
@@ -50,4 +58,5 @@ private:
     MissionControl m_missionControl;
     DesktopSwitcher m_switcher;
     WindowMover m_mover;
+    RequestedChanges m_requests;
 };

@@ -21,6 +21,7 @@ X11Desktops::X11Desktops(Platform &platform, std::unique_ptr<X11Connection> conn
     : m_platform(platform)
     , m_x(std::move(connection))
     , m_scan(*m_x, platform.processes().currentProcessID())
+    , m_requests(platform.clock())
 {
     connect(m_x.get(), &X11Connection::propertyChanged, this, &X11Desktops::onPropertyChanged);
     connect(m_x.get(), &X11Connection::broken, this, [this] {
@@ -150,6 +151,8 @@ QCoro::Task<bool> X11Desktops::switchToDesktop(qint64 number)
     if (screen->current == target)
         co_return true;
     Console::debug(QStringLiteral("switch to desktop %1 from %2").arg(number).arg(screen->current + 1));
+    // The window manager's property change may reach us after this returns.
+    const auto request = m_requests.begin(number);
     EwmhRequests::showDesktop(*m_x, index, target);
     co_return co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_x.get(), &X11Connection::propertyChanged,
                                  [this, index, target] {
@@ -210,6 +213,12 @@ QCoro::Task<qsizetype> X11Desktops::ensureDesktops(qsizetype wanted)
     co_return desktopCount();
 }
 
+QStringList X11Desktops::desktopNames()
+{
+    const auto screen = currentScreen();
+    return screen ? EwmhState::desktopNames(*m_x, screen->screen) : QStringList();
+}
+
 void X11Desktops::publishDesktopNames(const QStringList &names)
 {
     const auto screen = currentScreen();
@@ -227,12 +236,14 @@ void X11Desktops::onPropertyChanged(xcb_window_t window, xcb_atom_t property)
         return;
     if (property == m_x->ewmh()._NET_CLIENT_LIST) {
         emit windowsChanged();
+    } else if (property == m_x->ewmh()._NET_NUMBER_OF_DESKTOPS) {
+        emit desktopCountChanged();
     } else if (property == m_x->ewmh()._NET_CURRENT_DESKTOP) {
         // Window managers may write the same desktop again; watchers hear of real changes.
         const quint64 active = activeSpace();
         if (active != m_lastActiveSpace) {
             m_lastActiveSpace = active;
-            emit activeDesktopChanged();
+            emit activeDesktopChanged(m_requests.classify(currentDesktopNumber()));
         }
     }
 }

@@ -44,6 +44,8 @@ public:
     void fixDesktopOrder() override {}
     bool desktopShortcutsAvailable() override { return true; }
     void publishDesktopNames(const QStringList &names) override;
+    QStringList desktopNames() override;
+    const SystemWords &words() const override { return SystemWords::linuxDesktop(); }
 
     // How long a request may take to show in the window manager's properties.
     static constexpr qint64 requestTimeoutMs = 2000;
@@ -58,6 +60,7 @@ private:
     Platform &m_platform;
     std::unique_ptr<X11Connection> m_x;
     WindowScan m_scan;
+    RequestedChanges m_requests;
     quint64 m_lastActiveSpace = 0;
     bool m_warnedWindowManagerGone = false;
     bool m_warnedConnectionLost = false;

@@ -1,8 +1,9 @@
 #include "platform/linux/GioWorkspace.h"
 
-#include "platform/Processes.h"
 #include "platform/linux/DesktopEntries.h"
 #include "platform/linux/Gio.h"
+#include "platform/linux/SessionBus.h"
+#include "platform/Processes.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -46,6 +47,8 @@ void launch(GDesktopAppInfo *app, const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         uris = g_list_append(uris, g_strdup(url.toEncoded().constData()));
     const GOwned<GAppLaunchContext> context(g_app_launch_context_new());
+    if (SessionBus::autolaunchPrevented())
+        g_app_launch_context_unsetenv(context.get(), "DBUS_SESSION_BUS_ADDRESS");
     const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     g_desktop_app_info_launch_uris_as_manager_with_fds(app, uris, context.get(), G_SPAWN_SEARCH_PATH, nullptr,
                                                        nullptr, nullptr, nullptr, null, null, null, nullptr);

@@ -15,7 +15,6 @@ struct LinuxPlatform::Services {
     Syslog systemLog;
     XdgFolders folders;
     AutostartLoginItem loginItem;
-    QtScreens screens;
     ExecutableInstaller programInstaller{processes, QCoreApplication::applicationFilePath()};
     ExecutableFiles programFiles;
 };
@@ -33,6 +32,5 @@ Processes &LinuxPlatform::processes() { return m->processes; }
 SystemLog &LinuxPlatform::systemLog() { return m->systemLog; }
 Folders &LinuxPlatform::folders() { return m->folders; }
 LoginItem &LinuxPlatform::loginItem() { return m->loginItem; }
-Screens &LinuxPlatform::screens() { return m->screens; }
 ProgramInstaller &LinuxPlatform::programInstaller() { return m->programInstaller; }
 ProgramFiles &LinuxPlatform::programFiles() { return m->programFiles; }

@@ -17,7 +17,6 @@ public:
     SystemLog &systemLog() override;
     Folders &folders() override;
     LoginItem &loginItem() override;
-    Screens &screens() override;
     ProgramInstaller &programInstaller() override;
     ProgramFiles &programFiles() override;
 

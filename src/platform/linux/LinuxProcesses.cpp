@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxProcesses.h"
 
+#include "platform/linux/SessionBus.h"
+
 #include <QFileInfo>
 #include <QProcess>
 
@@ -11,6 +13,7 @@ ProcessStart LinuxProcesses::startDetached(const ProcessRequest &request)
     process.setProgram(request.program);
     process.setArguments(request.arguments);
     process.setWorkingDirectory(request.workingDirectory);
+    process.setProcessEnvironment(SessionBus::environmentForChildren());
     if (request.discardOutput) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());

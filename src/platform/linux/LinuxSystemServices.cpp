@@ -132,18 +132,3 @@ QString ExecutableFiles::copy(const QString &from, const QString &to)
     QFile file(from);
     return file.copy(to) ? QString() : file.errorString();
 }
-
-QList<QRectF> QtScreens::frames()
-{
-    QList<QRectF> frames;
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return frames;
-    // The primary screen first.
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        frames.append(primary->geometry());
-    for (QScreen *screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            frames.append(screen->geometry());
-    }
-    return frames;
-}

@@ -38,9 +38,3 @@ public:
     QString moveToTrash(const QString &path) override;
     QString copy(const QString &from, const QString &to) override;
 };
-
-// The screens Qt knows; none without a GUI application.
-class QtScreens : public Screens {
-public:
-    QList<QRectF> frames() override;
-};

@@ -53,13 +53,4 @@ QString SimLoginItem::setEnabled(bool enabled)
     return {};
 }
 
-QList<QRectF> SimScreens::frames()
-{
-    Session session(m_engine, "screens");
-    QList<QRectF> frames;
-    for (const Display &display : m_engine.world.displays)
-        frames.append(display.frame);
-    return frames;
-}
-
 } // namespace sim

@@ -34,13 +34,4 @@ private:
     Engine &m_engine;
 };
 
-class SimScreens : public Screens {
-public:
-    explicit SimScreens(Engine &engine) : m_engine(engine) {}
-    QList<QRectF> frames() override;
-
-private:
-    Engine &m_engine;
-};
-
 } // namespace sim

@@ -9,8 +9,8 @@
 #include "platform/sim/SimAccessibility.h"
 #include "platform/sim/SimPreferences.h"
 #include "platform/sim/SimProcesses.h"
-#include "platform/sim/SimProgramInstaller.h"
 #include "platform/sim/SimProgramFiles.h"
+#include "platform/sim/SimProgramInstaller.h"
 #include "platform/sim/SimSystemServices.h"
 #include "platform/sim/SimWindowServer.h"
 #include "platform/sim/SimWorkspace.h"
@@ -41,7 +41,6 @@ struct SimulatedMac::Parts {
     sim::SimSystemLog systemLog{engine};
     sim::SimFolders folders;
     sim::SimLoginItem loginItem{engine};
-    sim::SimScreens screens{engine};
     sim::SimProgramInstaller programInstaller{engine};
     sim::SimProgramFiles programFiles{engine};
     // The file finishRun() writes back to; empty for a world given as text.
@@ -121,7 +120,6 @@ Processes &SimulatedMac::processes() { return m->processes; }
 SystemLog &SimulatedMac::systemLog() { return m->systemLog; }
 Folders &SimulatedMac::folders() { return m->folders; }
 LoginItem &SimulatedMac::loginItem() { return m->loginItem; }
-Screens &SimulatedMac::screens() { return m->screens; }
 ProgramInstaller &SimulatedMac::programInstaller() { return m->programInstaller; }
 ProgramFiles &SimulatedMac::programFiles() { return m->programFiles; }
 

@@ -49,7 +49,6 @@ public:
     SystemLog &systemLog() override;
     Folders &folders() override;
     LoginItem &loginItem() override;
-    Screens &screens() override;
     ProgramInstaller &programInstaller() override;
     ProgramFiles &programFiles() override;
     // Makes a world read from a file live, for as long as the Mac runs (on the main thread, in

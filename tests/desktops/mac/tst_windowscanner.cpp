@@ -129,7 +129,6 @@ public:
     SystemLog &systemLog() override { return mac->systemLog(); }
     Folders &folders() override { return mac->folders(); }
     LoginItem &loginItem() override { return mac->loginItem(); }
-    Screens &screens() override { return mac->screens(); }
     ProgramInstaller &programInstaller() override { return mac->programInstaller(); }
     ProgramFiles &programFiles() override { return mac->programFiles(); }
 

@@ -72,8 +72,9 @@ void X11DesktopsTest::listsNumbersAndSwitchesDesktops()
     QCOMPARE(desktops->currentDesktopNumber(), 3);
     QCOMPARE(desktops->activeSpace(), 3u);
     // Watchers hear of it from the window manager's property change, maybe after the switch
-    // saw it done.
+    // saw it done, and know it for the one Tovali asked for.
     QTRY_COMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().first().value<DesktopChange>(), DesktopChange::requested);
 
     QVERIFY(QCoro::waitFor(desktops->switchToDesktop(3)));
     QVERIFY(!QCoro::waitFor(desktops->switchToDesktop(0)));
@@ -83,6 +84,7 @@ void X11DesktopsTest::listsNumbersAndSwitchesDesktops()
     // Another program's switch is heard too: watchers learn of every change.
     session.run("wmctrl", {"-s", "0"});
     QTRY_COMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().first().value<DesktopChange>(), DesktopChange::elsewhere);
     QCOMPARE(desktops->currentDesktopNumber(), 1);
 }
 
@@ -153,8 +155,11 @@ void X11DesktopsTest::addsDesktops()
     QVERIFY2(x.desktops, qPrintable(x.session.error()));
     DesktopSystem *desktops = x.desktops.get();
     X11Session &session = x.session;
+    QSignalSpy counted(desktops, &DesktopSystem::desktopCountChanged);
     QCOMPARE(QCoro::waitFor(desktops->ensureDesktops(5)), 5);
     QCOMPARE(session.desktops().size(), 5);
+    // Names go out again when desktops are added: watchers hear of it.
+    QTRY_VERIFY(!counted.isEmpty());
     QCOMPARE(QCoro::waitFor(desktops->ensureDesktops(2)), 5);
     QCOMPARE(session.desktops().size(), 5);
 }

@@ -1,9 +1,0 @@
-#include "app/PixelFont.h"
-
-QFont pixelFont(int pixels, QFont::Weight weight)
-{
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}

@@ -1,0 +1,31 @@
+#include "desktops/SystemWords.h"
+
+const SystemWords &SystemWords::mac()
+{
+    static const SystemWords words{
+        .appHome = QStringLiteral("Tovali lives in the menu bar (the stacked-rectangles icon)."),
+        .showNameInBar = QStringLiteral("Show name in the menu bar"),
+        .showNamesOverDesktops = QStringLiteral("Show names in Mission Control"),
+        .revealFile = QStringLiteral("Show in Finder"),
+        .desktopCaption = QStringLiteral("Desktop %1 in Mission Control"),
+        .systemDesktop = QStringLiteral("macOS desktop"),
+        .computer = QStringLiteral("Mac"),
+        .restoreDrivesTheMouse = true,
+    };
+    return words;
+}
+
+const SystemWords &SystemWords::linuxDesktop()
+{
+    static const SystemWords words{
+        .appHome = QStringLiteral("Tovali lives in your panel's system tray."),
+        .showNameInBar = QStringLiteral("Show name in the panel"),
+        .showNamesOverDesktops = QStringLiteral("Show names in the desktop switcher"),
+        .revealFile = QStringLiteral("Show in File Manager"),
+        .desktopCaption = QStringLiteral("Workspace %1 of your desktop"),
+        .systemDesktop = QStringLiteral("workspace"),
+        .computer = QStringLiteral("computer"),
+        .restoreDrivesTheMouse = false,
+    };
+    return words;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The texts that differ by system, chosen once with the desktop system: a Mac's are its own,
+// and a user on a Linux desktop reads the words of a Linux desktop.
+struct SystemWords {
+    // Where the app's icon lives, as the welcome says it.
+    QString appHome;
+    QString showNameInBar;
+    QString showNamesOverDesktops;
+    QString revealFile;
+    // "%1" is the desktop's number.
+    QString desktopCaption;
+    // What removing a desktop from the layout leaves alone.
+    QString systemDesktop;
+    QString computer;
+    // Whether a restore moves windows with the mouse, so that the user had better let go of it.
+    bool restoreDrivesTheMouse = false;
+
+    static const SystemWords &mac();
+    static const SystemWords &linuxDesktop();
+};

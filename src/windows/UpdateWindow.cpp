@@ -1,0 +1,190 @@
+#include "windows/UpdateWindow.h"
+
+#include "update/SoftwareUpdater.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using Step = UpdateState::Step;
+
+namespace {
+
+QString heading(const UpdateState &state)
+{
+    const QString version = state.release ? state.release->version : QString();
+    switch (state.step) {
+    case Step::checking:
+        return QStringLiteral("Checking for updates…");
+    case Step::upToDate:
+        return QStringLiteral("Tovali is up to date");
+    case Step::failed:
+        return QStringLiteral("Update failed");
+    case Step::available:
+        return QStringLiteral("A new version of Tovali is available");
+    case Step::downloading:
+        return QStringLiteral("Downloading Tovali %1…").arg(version);
+    case Step::installed:
+        return QStringLiteral("Tovali %1 is installed").arg(version);
+    case Step::savedElsewhere:
+        return QStringLiteral("Tovali %1 was downloaded but not installed").arg(version);
+    case Step::idle:
+        break;
+    }
+    return {};
+}
+
+QString message(const UpdateState &state, const QString &runningVersion)
+{
+    switch (state.step) {
+    case Step::upToDate:
+        return QStringLiteral("Version %1 is the newest version available.").arg(runningVersion);
+    case Step::failed:
+        return state.message;
+    case Step::available:
+        return QStringLiteral("Tovali %1 (build %2) is available; you have %3.")
+            .arg(state.release->version)
+            .arg(state.release->build)
+            .arg(runningVersion);
+    case Step::installed:
+        return QStringLiteral("Relaunch Tovali to start using it.");
+    case Step::savedElsewhere:
+        return QStringLiteral("Tovali cannot replace its own program file here. The verified update "
+                              "was saved to %1.")
+            .arg(state.message);
+    default:
+        break;
+    }
+    return {};
+}
+
+// "1.2 MB of 3.4 MB (512 KB/s)"
+QString progressText(const UpdateState &state)
+{
+    const QLocale locale;
+    QString text = QStringLiteral("%1 of %2").arg(locale.formattedDataSize(state.received),
+                                                  locale.formattedDataSize(state.total));
+    if (state.bytesPerSecond > 0)
+        text += QStringLiteral(" (%1/s)").arg(locale.formattedDataSize(qint64(state.bytesPerSecond)));
+    return text;
+}
+
+} // namespace
+
+UpdateWindow::UpdateWindow(SoftwareUpdater &updater)
+    : m_updater(updater)
+    , m_heading(new QLabel)
+    , m_message(new QLabel)
+    , m_notes(new QPlainTextEdit)
+    , m_progress(new QProgressBar)
+    , m_progressText(new QLabel)
+{
+    setWindowTitle(QStringLiteral("Software Update"));
+    setObjectName(QStringLiteral("updateWindow"));
+    m_heading->setObjectName(QStringLiteral("heading"));
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Release notes are shown as text, never as markup.
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setReadOnly(true);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setTextVisible(false);
+    m_progressText->setObjectName(QStringLiteral("progressText"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_heading);
+    layout->addWidget(m_message);
+    layout->addWidget(m_notes);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_progressText);
+    auto *buttons = new QHBoxLayout;
+    layout->addLayout(buttons);
+    m_skip = addButton(QStringLiteral("Skip This Version"), QStringLiteral("skip"));
+    buttons->addWidget(m_skip);
+    buttons->addStretch();
+    for (QPushButton *button :
+         {m_remindLater = addButton(QStringLiteral("Remind Me Later"), QStringLiteral("remindLater")),
+          m_install = addButton(QStringLiteral("Install Update"), QStringLiteral("install")),
+          m_cancel = addButton(QStringLiteral("Cancel"), QStringLiteral("cancel")),
+          m_later = addButton(QStringLiteral("Later"), QStringLiteral("later")),
+          m_relaunch = addButton(QStringLiteral("Relaunch"), QStringLiteral("relaunch")),
+          m_ok = addButton(QStringLiteral("OK"), QStringLiteral("ok"))})
+        buttons->addWidget(button);
+
+    connect(m_skip, &QPushButton::clicked, &updater, &SoftwareUpdater::skipThisVersion);
+    connect(m_remindLater, &QPushButton::clicked, &updater, &SoftwareUpdater::remindLater);
+    connect(m_install, &QPushButton::clicked, &updater, &SoftwareUpdater::installUpdate);
+    connect(m_cancel, &QPushButton::clicked, &updater, &SoftwareUpdater::cancelDownload);
+    connect(m_later, &QPushButton::clicked, &updater, &SoftwareUpdater::dismiss);
+    connect(m_relaunch, &QPushButton::clicked, &updater, &SoftwareUpdater::relaunch);
+    connect(m_ok, &QPushButton::clicked, &updater, &SoftwareUpdater::dismiss);
+    connect(&updater, &SoftwareUpdater::stateChanged, this, &UpdateWindow::follow);
+    resize(480, 160);
+}
+
+void UpdateWindow::follow()
+{
+    const UpdateState &state = m_updater.state();
+    if (state.step == Step::idle) {
+        hide();
+        return;
+    }
+    render(state, m_updater.runningVersion());
+    // A check the user asked for brings the window to the front.
+    if (!isVisible() || state.step == Step::checking) {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+QPushButton *UpdateWindow::addButton(const QString &text, const QString &name)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    return button;
+}
+
+void UpdateWindow::render(const UpdateState &state, const QString &runningVersion)
+{
+    const Step step = state.step;
+    m_heading->setText(heading(state));
+    m_message->setText(message(state, runningVersion));
+    m_message->setVisible(!m_message->text().isEmpty());
+    m_notes->setVisible(step == Step::available && !state.release->notes.isEmpty());
+    if (step == Step::available)
+        m_notes->setPlainText(state.release->notes);
+    m_progress->setVisible(step == Step::checking || step == Step::downloading);
+    m_progressText->setVisible(step == Step::downloading);
+    if (step == Step::checking) {
+        m_progress->setRange(0, 0);
+    } else if (step == Step::downloading) {
+        // Per mille, so that sizes past the range of int fit.
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(state.total > 0 ? int(state.received * 1000 / state.total) : 0);
+        m_progressText->setText(progressText(state));
+    }
+    m_skip->setVisible(step == Step::available);
+    m_remindLater->setVisible(step == Step::available);
+    m_install->setVisible(step == Step::available);
+    m_cancel->setVisible(step == Step::downloading);
+    m_later->setVisible(step == Step::installed);
+    m_relaunch->setVisible(step == Step::installed);
+    m_ok->setVisible(step == Step::upToDate || step == Step::failed || step == Step::savedElsewhere);
+}
+
+void UpdateWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    m_updater.dismiss();
+}
