@@ -129,5 +129,5 @@ void UpdatesPane::refresh()
     m_automaticChecks->setChecked(checksAutomatically);
     // Downloads follow automatic checks: off with them, yet the choice is kept.
     m_automaticDownloads->setChecked(m_updater.automaticallyDownloadsUpdates());
-    m_automaticDownloads->setEnabled(checksAutomatically && m_automaticChecks->isEnabled());
+    m_automaticDownloads->setEnabled(checksAutomatically);
 }
