@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what Tovali needs to build and test on Debian 12, skipping what is already there.
+# Installs what Tovali needs to build and test on Debian 12, and the packages named as
+# arguments, skipping what is already there.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
@@ -8,7 +9,9 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev 
           libxcb1-dev libxcb-ewmh-dev libglib2.0-dev
           # Tests, benchmarks and pictures: a virtual X server, a window manager, a panel with a
           # tray, real clients and the tools that drive and photograph them.
-          xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick)
+          xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick
+          # What a caller needs besides (scripts/test.sh: the tests' other window managers).
+          "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,16 +1,16 @@
 #include "menubar/TrayIcon.h"
 
 #include "panels/SymbolIcon.h"
+#include "panels/X11WindowHints.h"
 
 #include <QCursor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 
 namespace {
 
-// Light on the dark panels most trays sit on; the cut-out number lets the panel show through.
-const QColor symbolColor(240, 240, 240);
 const QString stackSymbol = QStringLiteral("rectangle.stack");
 
 } // namespace
@@ -39,19 +39,27 @@ void TrayIcon::show()
 
 void TrayIcon::setLook(const StatusLook &look, std::optional<qint64> desktopNumber)
 {
-    if (m_shown == std::pair(look, desktopNumber))
+    const QColor color = glyphColor();
+    if (m_shown == std::tuple(look, desktopNumber, color))
         return;
-    m_shown = std::pair(look, desktopNumber);
+    m_shown = std::tuple(look, desktopNumber, color);
     QIcon icon;
     for (const int pixels : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(picture(look.symbol, desktopNumber, pixels));
+        icon.addPixmap(picture(look.symbol, desktopNumber, pixels, color));
     m_icon.setIcon(icon);
     m_icon.setToolTip(QStringLiteral("Tovali —") + (look.title.isEmpty() ? QStringLiteral(" Full Screen") : look.title));
 }
 
-QPixmap TrayIcon::picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels)
+QColor TrayIcon::glyphColor()
 {
-    QPixmap pixmap = symbolPixmap(symbol, symbolColor, pixels, 1.0);
+    return x11::trayForeground().value_or(QGuiApplication::palette().color(QPalette::WindowText));
+}
+
+QPixmap TrayIcon::picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels,
+                          const QColor &color)
+{
+    // The cut-out number lets the panel show through.
+    QPixmap pixmap = symbolPixmap(symbol, color, pixels, 1.0);
     if (symbol != stackSymbol || !desktopNumber || *desktopNumber < 1)
         return pixmap;
     // The number sits in the front card of the stack: its lower 11 of 24 units.

@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <QColor>
+
 #include <optional>
-#include <utility>
+#include <tuple>
 
 class QMenu;
 
@@ -22,13 +24,17 @@ public:
     void show();
     void setLook(const StatusLook &look, std::optional<qint64> desktopNumber);
 
-    // The picture of a look: the symbol, with the desktop number cut out of it when there
-    // is one to show; pixels square.
-    static QPixmap picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels);
+    // The colour of the panel's text, which the symbol is drawn in: the tray's own where it
+    // tells it, else the palette's.
+    static QColor glyphColor();
+    // The picture of a look: the symbol in the colour, with the desktop number cut out of it
+    // when there is one to show; pixels square.
+    static QPixmap picture(const QString &symbol, std::optional<qint64> desktopNumber, int pixels,
+                           const QColor &color);
 
 private:
     QSystemTrayIcon m_icon;
     QMenu &m_menu;
     // What the icon shows now: the status is updated far more often than it changes.
-    std::optional<std::pair<StatusLook, std::optional<qint64>>> m_shown;
+    std::optional<std::tuple<StatusLook, std::optional<qint64>, QColor>> m_shown;
 };
