@@ -2,13 +2,16 @@
 
 #include "update/SoftwareUpdater.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using Step = UpdateState::Step;
@@ -23,6 +26,8 @@ QString heading(const UpdateState &state)
         return QStringLiteral("Checking for updates…");
     case Step::upToDate:
         return QStringLiteral("Tovali is up to date");
+    case Step::checkFailed:
+        return QStringLiteral("Couldn't check for updates");
     case Step::failed:
         return QStringLiteral("Update failed");
     case Step::available:
@@ -44,6 +49,7 @@ QString message(const UpdateState &state, const QString &runningVersion)
     switch (state.step) {
     case Step::upToDate:
         return QStringLiteral("Version %1 is the newest version available.").arg(runningVersion);
+    case Step::checkFailed:
     case Step::failed:
         return state.message;
     case Step::available:
@@ -120,6 +126,7 @@ UpdateWindow::UpdateWindow(SoftwareUpdater &updater)
           m_relaunch = addButton(QStringLiteral("Relaunch"), QStringLiteral("relaunch")),
           m_ok = addButton(QStringLiteral("OK"), QStringLiteral("ok"))})
         buttons->addWidget(button);
+    m_ok->setDefault(true);
 
     connect(m_skip, &QPushButton::clicked, &updater, &SoftwareUpdater::skipThisVersion);
     connect(m_remindLater, &QPushButton::clicked, &updater, &SoftwareUpdater::remindLater);
@@ -140,12 +147,37 @@ void UpdateWindow::follow()
         return;
     }
     render(state, m_updater.runningVersion());
-    // A check the user asked for brings the window to the front.
+    // A check the user asked for brings the window to the front, over the window it was
+    // asked from.
     if (!isVisible() || state.step == Step::checking) {
+        if (!isVisible())
+            centreOnActiveWindow();
         show();
         raise();
         activateWindow();
     }
+}
+
+void UpdateWindow::centreOnActiveWindow()
+{
+    // The window takes its final size from its layout only when laid out.
+    layout()->activate();
+    QRect over;
+    if (const QWidget *active = QApplication::activeWindow())
+        over = active->frameGeometry();
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        over = screen->availableGeometry();
+    if (over.isValid())
+        move(over.center() - rect().center());
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press the default button, as in a dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok->isVisible())
+        m_ok->click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 QPushButton *UpdateWindow::addButton(const QString &text, const QString &name)
@@ -180,7 +212,8 @@ void UpdateWindow::render(const UpdateState &state, const QString &runningVersio
     m_cancel->setVisible(step == Step::downloading);
     m_later->setVisible(step == Step::installed);
     m_relaunch->setVisible(step == Step::installed);
-    m_ok->setVisible(step == Step::upToDate || step == Step::failed || step == Step::savedElsewhere);
+    m_ok->setVisible(step == Step::upToDate || step == Step::checkFailed || step == Step::failed
+                     || step == Step::savedElsewhere);
 }
 
 void UpdateWindow::closeEvent(QCloseEvent *event)

@@ -19,12 +19,15 @@ class UpdateWindow : public QWidget {
 public:
     explicit UpdateWindow(SoftwareUpdater &updater);
 
-
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void follow();
+    // The updater's window has no parent: it comes up over whichever of the app's windows
+    // is active, else in the middle of the screen.
+    void centreOnActiveWindow();
     void render(const UpdateState &state, const QString &runningVersion);
     QPushButton *addButton(const QString &text, const QString &name);
 
