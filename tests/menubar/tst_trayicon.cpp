@@ -2,6 +2,7 @@
 #include "menubar/TrayIcon.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QImage>
 #include <QPalette>
 #include <QTest>
@@ -17,30 +18,42 @@ private slots:
 void TrayIconTest::theSymbolTakesThePanelsTextColor_data()
 {
     QTest::addColumn<QColor>("text");
-    QTest::newRow("dark text on a light panel") << QColor(32, 32, 32);
-    QTest::newRow("light text on a dark panel") << QColor(236, 236, 236);
+    QTest::addColumn<QColor>("window");
+    QTest::newRow("a light theme") << QColor(32, 32, 32) << QColor(239, 239, 239);
+    QTest::newRow("a dark theme") << QColor(236, 236, 236) << QColor(40, 40, 40);
 }
 
+// With no colour from the tray, the symbol is drawn in the palette's text colour on its
+// window colour, the number cut out of the symbol down to that backdrop.
 void TrayIconTest::theSymbolTakesThePanelsTextColor()
 {
     QFETCH(QColor, text);
+    QFETCH(QColor, window);
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, window);
     QApplication::setPalette(palette);
 
-    QCOMPARE(TrayIcon::glyphColor(), text);
-    const QImage picture = TrayIcon::picture("rectangle.stack", 2, 32, TrayIcon::glyphColor()).toImage();
-    int drawn = 0;
+    const TrayIcon::Colors colors = TrayIcon::panelColors();
+    QCOMPARE(colors.glyph, text);
+    QCOMPARE(colors.backdrop, window);
+    const QImage picture = TrayIcon::picture("rectangle.stack", 2, 32, colors).toImage();
+    QHash<QRgb, int> opaque;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            const QColor pixel = picture.pixelColor(x, y);
-            if (pixel.alpha() == 255) {
-                QCOMPARE(pixel.rgb(), text.rgb());
-                ++drawn;
-            }
+            if (const QColor pixel = picture.pixelColor(x, y); pixel.alpha() == 255)
+                ++opaque[pixel.rgb()];
         }
     }
-    QVERIFY(drawn > 0);
+    QVERIFY(opaque.value(text.rgb()) > 0);
+    QVERIFY(opaque.value(window.rgb()) > 0);
+    // Inside the front card, the number: backdrop showing through.
+    int throughTheCard = 0;
+    for (int y = 16; y < 26; ++y) {
+        for (int x = 8; x < 24; ++x)
+            throughTheCard += picture.pixelColor(x, y).rgb() == window.rgb();
+    }
+    QVERIFY(throughTheCard > 0);
 }
 
 QTEST_MAIN(TrayIconTest)
