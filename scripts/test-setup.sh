@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what only the tests need on Debian 12, beyond scripts/setup.sh: the tiling desktops
-# the end-to-end tests run Tovali on (a headless sway with XWayland, i3), their clients and
-# tools, and the unprivileged user sway runs as when the tests run as root (sway refuses root).
+# Installs what only the tests need on Debian 12, beyond scripts/setup.sh: the other desktops
+# the end-to-end tests run Tovali on (a headless sway with XWayland, i3, awesome), their
+# clients and tools, and the unprivileged user sway runs as when the tests run as root (sway refuses root).
 set -euo pipefail
 
-packages=(sway xwayland foot i3-wm x11-xserver-utils)
+packages=(sway xwayland foot i3-wm x11-xserver-utils awesome)
 user=tovali-desktop
 
 sudo=""

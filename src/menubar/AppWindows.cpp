@@ -1,12 +1,14 @@
 #include "menubar/AppWindows.h"
 
 #include "core/Console.h"
+#include "panels/X11WindowHints.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 #include <QWidget>
 
@@ -26,6 +28,8 @@ QWidget *AppWindows::show(const Spec &spec)
     QWidget *window = m_windows.value(spec.key);
     if (!window)
         window = make(spec);
+    x11::moveToCurrentDesktop(*window);
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();
@@ -41,10 +45,16 @@ QWidget *AppWindows::make(const Spec &spec)
     QWidget *window = spec.make();
     window->setWindowTitle(spec.title);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (spec.resizable)
+    if (spec.resizable) {
         window->resize(spec.size);
-    else
+    } else {
         window->setFixedSize(spec.size);
+        // A window of one size has nothing to maximise to.
+        window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    }
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, window), &QShortcut::activated, window, &QWidget::close);
     const QByteArray frame = QSettings().value(frameKey(spec.key)).toByteArray();
     if (frame.isEmpty() || !window->restoreGeometry(frame)) {
         const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());

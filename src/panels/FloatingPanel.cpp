@@ -5,9 +5,12 @@
 #include <QRegion>
 
 FloatingPanel::FloatingPanel(QWidget *parent)
+    // On X11 the window manager is bypassed altogether, as on-screen displays do: managers
+    // differ in how far they honour hints (some frame, focus or list a utility window, and a
+    // full-screen window covers it), but none touches a window it does not manage.
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                          Qt::NoDropShadowWindowHint)
+                          Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                          Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -23,8 +26,6 @@ void FloatingPanel::setShape(const QPainterPath &shape)
 
 void FloatingPanel::showEvent(QShowEvent *event)
 {
-    // Sent before the window is mapped, while the window manager still reads its states.
-    x11::keepAboveOnEveryDesktop(*this);
     applyShape();
     QWidget::showEvent(event);
 }

@@ -104,7 +104,7 @@ QCoro::Task<> SoftwareUpdater::check(CheckOrigin origin)
     else if (origin == CheckOrigin::scheduled)
         finishCycle();
     else if (!error.isEmpty())
-        fail(error);
+        setState({.step = Step::checkFailed, .message = error});
     else
         setState({.step = Step::upToDate});
 }

@@ -11,6 +11,8 @@ struct UpdateState {
         idle,
         checking,
         upToDate,
+        // The feed could not be reached or read.
+        checkFailed,
         failed,
         available,
         downloading,
@@ -22,7 +24,7 @@ struct UpdateState {
     Step step = Step::idle;
     // The update, from available on.
     std::optional<Release> release = {};
-    // failed: what went wrong; savedElsewhere: where the verified file is.
+    // checkFailed, failed: what went wrong; savedElsewhere: where the verified file is.
     QString message = {};
     // downloading: bytes so far, of total, at this rate (0 while unknown).
     qint64 received = 0;

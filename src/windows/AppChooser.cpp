@@ -61,7 +61,11 @@ AppChooser::AppChooser(Workspace &workspace, QWidget *parent)
     layout->addWidget(m_list);
     layout->addWidget(buttons);
 
-    connect(filter, &QLineEdit::textChanged, m_filtered, &QSortFilterProxyModel::setFilterFixedString);
+    // Typing selects the first match, so that Return takes it.
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_filtered->setFilterFixedString(text);
+        m_list->setCurrentIndex(m_filtered->index(0, 0));
+    });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { m_choose->setEnabled(current.isValid()); });
     connect(m_list, &QListView::activated, this, &QDialog::accept);

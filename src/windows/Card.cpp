@@ -19,8 +19,8 @@ Card::Card(const QString &title, QWidget *parent)
 
     auto *box = new Box;
     m_content = new QVBoxLayout(box);
-    m_content->setContentsMargins(16, 16, 16, 16);
-    m_content->setSpacing(10);
+    m_content->setContentsMargins(16, 12, 16, 12);
+    m_content->setSpacing(8);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "windows/FileOrFolderDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
@@ -13,6 +14,10 @@ FileOrFolderDialog::FileOrFolderDialog(const QString &startFolder, QWidget *pare
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly, false);
     setAcceptMode(QFileDialog::AcceptOpen);
+    // Folder mode would name only folders.
+    setLabelText(QFileDialog::FileName, QStringLiteral("File or folder:"));
+    if (auto *types = findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        types->setItemText(0, QStringLiteral("Files and folders"));
 
     // The dialog keeps its own button disabled while a file is selected; ours takes both.
     auto *buttons = findChild<QDialogButtonBox *>();

@@ -98,7 +98,7 @@ GeneralPane::GeneralPane(Platform &platform, Store &store, SetupChecks &checks, 
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(18);
+    layout->setSpacing(14);
     for (Card *card : {startup, names, restoring, file})
         layout->addWidget(card);
 

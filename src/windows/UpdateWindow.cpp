@@ -2,10 +2,11 @@
 
 #include "update/SoftwareUpdater.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -14,6 +15,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using Step = UpdateState::Step;
 
@@ -27,6 +30,8 @@ QString heading(const UpdateState &state)
         return QStringLiteral("Checking for updates…");
     case Step::upToDate:
         return QStringLiteral("Tovali is up to date");
+    case Step::checkFailed:
+        return QStringLiteral("Couldn't check for updates");
     case Step::failed:
         return QStringLiteral("Update failed");
     case Step::available:
@@ -48,6 +53,7 @@ QString message(const UpdateState &state, const QString &runningVersion)
     switch (state.step) {
     case Step::upToDate:
         return QStringLiteral("Version %1 is the newest version available.").arg(runningVersion);
+    case Step::checkFailed:
     case Step::failed:
         return state.message;
     case Step::available:
@@ -124,6 +130,7 @@ UpdateWindow::UpdateWindow(SoftwareUpdater &updater)
           m_relaunch = addButton(QStringLiteral("Relaunch"), QStringLiteral("relaunch")),
           m_ok = addButton(QStringLiteral("OK"), QStringLiteral("ok"))})
         buttons->addWidget(button);
+    m_ok->setDefault(true);
 
     connect(m_skip, &QPushButton::clicked, &updater, &SoftwareUpdater::skipThisVersion);
     connect(m_remindLater, &QPushButton::clicked, &updater, &SoftwareUpdater::remindLater);
@@ -144,12 +151,46 @@ void UpdateWindow::follow()
         return;
     }
     render(state, m_updater.runningVersion());
-    // A check the user asked for brings the window to the front.
+    // A check the user asked for brings the window to the front, over the window it was
+    // asked from.
     if (!isVisible() || state.step == Step::checking) {
         show();
         raise();
         activateWindow();
     }
+}
+
+void UpdateWindow::setVisible(bool visible)
+{
+    // Left to the window system, it may open where the pointer is: by a panel at the bottom
+    // edge, cut off. It opens over the window it was asked from, else in the middle of the
+    // screen, and always whole inside the screen's free area.
+    if (visible && !isVisible()) {
+        const QWidget *active = QApplication::activeWindow();
+        const QScreen *screen = active ? active->screen() : QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // The window takes its final size from its layout only when laid out.
+            layout()->activate();
+            const QRect free = screen->availableGeometry();
+            QRect frame = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                              active ? active->frameGeometry() : free);
+            frame.moveLeft(std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() - frame.width())));
+            frame.moveTop(std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - frame.height())));
+            setGeometry(frame);
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
+void UpdateWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press the default button, as in a dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_ok->isVisible())
+        m_ok->click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 QPushButton *UpdateWindow::addButton(const QString &text, const QString &name)
@@ -184,24 +225,8 @@ void UpdateWindow::render(const UpdateState &state, const QString &runningVersio
     m_cancel->setVisible(step == Step::downloading);
     m_later->setVisible(step == Step::installed);
     m_relaunch->setVisible(step == Step::installed);
-    m_ok->setVisible(step == Step::upToDate || step == Step::failed || step == Step::savedElsewhere);
-}
-
-void UpdateWindow::setVisible(bool visible)
-{
-    // Left to the window system, it may open where the pointer is: by a panel at the bottom
-    // edge, cut off.
-    if (visible && !isVisible()) {
-        const QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        if (screen) {
-            // The size the content needs, before it is centred.
-            layout()->activate();
-            setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-        }
-    }
-    QWidget::setVisible(visible);
+    m_ok->setVisible(step == Step::upToDate || step == Step::checkFailed || step == Step::failed
+                     || step == Step::savedElsewhere);
 }
 
 void UpdateWindow::closeEvent(QCloseEvent *event)

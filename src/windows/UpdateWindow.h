@@ -18,15 +18,17 @@ class UpdateWindow : public QWidget {
     Q_OBJECT
 public:
     explicit UpdateWindow(SoftwareUpdater &updater);
-
-    // Each time it opens, it opens in the middle of the screen's free area, whole.
+    // Each time it opens, it opens whole, over the window it was asked from.
     void setVisible(bool visible) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void follow();
+    // The updater's window has no parent: it comes up over whichever of the app's windows
+    // is active, else in the middle of the screen.
     void render(const UpdateState &state, const QString &runningVersion);
     QPushButton *addButton(const QString &text, const QString &name);
 

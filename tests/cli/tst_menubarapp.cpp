@@ -2,6 +2,7 @@
 #include "support/X11Session.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 
@@ -18,6 +19,9 @@ private slots:
     void aSecondStartOpensItsWindowInTheFirst();
     void closingTheWelcomeRecordsThatSetupWasSeen();
     void onLinuxDesktopsTheNamesReachThePagerAndEverySwitchShowsOne();
+    void theNamePanelTakesNoFocusAndShowsOverAFullScreenWindow_data();
+    void theNamePanelTakesNoFocusAndShowsOverAFullScreenWindow();
+    void aWindowAskedForAgainComesToTheCurrentDesktop();
 };
 
 namespace {
@@ -92,6 +96,16 @@ private:
     std::unique_ptr<QProcess> m_process;
     QString m_err;
 };
+
+// The app on the session's own desktops, its layout where Linux keeps it.
+std::unique_ptr<RunningApp> startOnLinux(const CommandRun &run, const X11Session &session,
+                                         const QStringList &arguments = {})
+{
+    CommandRun::writeFile(run.home() + "/.local/share/Tovali/layout.json", layout(true));
+    return std::make_unique<RunningApp>(run, session, arguments,
+                                        QList<std::pair<QString, QString>>{
+                                            {"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+}
 
 bool hasWindowTitled(const X11Session &session, const QString &title)
 {
@@ -183,6 +197,71 @@ void MenuBarAppTest::onLinuxDesktopsTheNamesReachThePagerAndEverySwitchShowsOne(
     // No Mission Control here, so no labels over it.
     QVERIFY(!app.output().contains("overlay"));
     QCOMPARE(app.terminate(), 0);
+}
+
+void MenuBarAppTest::theNamePanelTakesNoFocusAndShowsOverAFullScreenWindow_data()
+{
+    QTest::addColumn<X11Session::WindowManager>("windowManager");
+    QTest::newRow("openbox") << X11Session::WindowManager::Openbox;
+    QTest::newRow("awesome") << X11Session::WindowManager::Awesome;
+}
+
+void MenuBarAppTest::theNamePanelTakesNoFocusAndShowsOverAFullScreenWindow()
+{
+    QFETCH(X11Session::WindowManager, windowManager);
+    X11Session session({"one", "two", "three"}, windowManager);
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    // A full-screen terminal on the second desktop, which takes the focus when the user
+    // arrives there.
+    QVERIFY(session.startClient("xterm", {"-class", "FullScreen"}));
+    QVERIFY(X11Session::waitFor([&] { return session.windowsOfClass("xterm.FullScreen").size() == 1; }));
+    const quint32 terminal = session.windowsOfClass("xterm.FullScreen").first().id;
+    const QString terminalId = QString::number(terminal);
+    session.run("wmctrl", {"-i", "-r", terminalId, "-t", "1"});
+    session.run("wmctrl", {"-i", "-r", terminalId, "-b", "add,fullscreen"});
+    QVERIFY(X11Session::waitFor([&] { return session.windowsOfClass("xterm.FullScreen").first().desktop == 1; }));
+    CommandRun run;
+    const std::unique_ptr<RunningApp> app = startOnLinux(run, session);
+    QVERIFY2(app->printed("status: rectangle.stack \" Mail\""), qPrintable(app->output()));
+
+    session.run("wmctrl", {"-s", "1"});
+
+    QVERIFY2(app->printed("hud: show \"Code\" \"Desktop 2\""), qPrintable(app->output()));
+    QVERIFY(X11Session::waitFor([&] { return session.unmanagedWindows("tovali").size() == 1; }));
+    // While the panel shows, the keys go to the window the user arrived at.
+    QVERIFY(X11Session::waitFor([&] { return session.focusedWindow() == terminal; }));
+    QCOMPARE(session.unmanagedWindows("tovali").size(), 1);
+    QVERIFY(session.stacksAbove(session.unmanagedWindows("tovali").first(), terminal));
+    // No window manager lists it among its windows.
+    QCOMPARE(session.windows().size(), 1);
+    const QString picture = QDir::current().filePath(
+        QStringLiteral("screenshots/panel-over-full-screen-%1.png").arg(QTest::currentDataTag()));
+    QDir().mkpath(QFileInfo(picture).path());
+    QVERIFY(session.photograph(picture));
+    QCOMPARE(app->terminate(), 0);
+}
+
+void MenuBarAppTest::aWindowAskedForAgainComesToTheCurrentDesktop()
+{
+    X11Session session({"one", "two", "three"});
+    QVERIFY2(session.isReady(), qPrintable(session.error()));
+    CommandRun run;
+    const std::unique_ptr<RunningApp> app = startOnLinux(run, session, {"--show", "layout"});
+    QVERIFY(hasWindowTitled(session, "Tovali Layout"));
+    QCOMPARE(session.windows().first().desktop, 0);
+
+    session.run("wmctrl", {"-s", "1"});
+    QVERIFY(X11Session::waitFor([&] { return session.currentDesktop() == 1; }));
+    RunningApp second(run, session, {"--show", "layout"},
+                      {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    QCOMPARE(second.finished(), 0);
+
+    QVERIFY2(X11Session::waitFor([&] {
+        const QList<X11Session::Window> windows = session.windows();
+        return windows.size() == 1 && windows.first().desktop == 1 && !session.isIconic(windows.first().id);
+    }), qPrintable(session.run("wmctrl", {"-l", "-x"})));
+    QCOMPARE(session.currentDesktop(), 1);
+    QCOMPARE(app->terminate(), 0);
 }
 
 QTEST_GUILESS_MAIN(MenuBarAppTest)

@@ -28,6 +28,8 @@ private slots:
     void aFirstRunKeepsTheSystemsDesktopNames();
     void launchOpensWhatItIsAskedFor_data();
     void launchOpensWhatItIsAskedFor();
+    void windowsCloseWithTheirKeys_data();
+    void windowsCloseWithTheirKeys();
     void menuListsSystemAndLayoutDesktops();
     void switchesInQuickSuccessionShowOneHUD();
     void noHUDWhileRestoringOrWhenTurnedOff();
@@ -219,6 +221,36 @@ void AppDelegateTest::launchOpensWhatItIsAskedFor()
     if (window == WelcomeWindow::key) {
         x.delegate.windows().window(window)->close();
         QVERIFY(x.store.settings().completedSetup);
+    }
+}
+
+void AppDelegateTest::windowsCloseWithTheirKeys_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("maximizable");
+    QTest::newRow("welcome") << "welcome" << WelcomeWindow::key << false;
+    QTest::newRow("layout") << "layout" << EditorWindow::key << true;
+    QTest::newRow("settings") << "general" << SettingsWindow::key << true;
+}
+
+void AppDelegateTest::windowsCloseWithTheirKeys()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, window);
+    QFETCH(bool, maximizable);
+    App x;
+    x.delegate.applicationDidFinishLaunching({"tovali", "--show", shown});
+    QWidget *opened = x.delegate.windows().window(window);
+    QVERIFY(opened);
+    // Only a window that can change size offers to fill the screen.
+    QCOMPARE(opened->windowFlags().testFlag(Qt::WindowMaximizeButtonHint), maximizable);
+
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}) {
+        x.delegate.handleRequest(shown);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QTest::keyClick(opened, keys.key(), keys.keyboardModifiers());
+        QVERIFY2(!opened->isVisible(), qPrintable(QKeySequence(keys).toString()));
     }
 }
 

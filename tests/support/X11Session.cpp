@@ -25,7 +25,22 @@ QByteArray openboxConfig(const QStringList &desktopNames)
              "</openbox_config>\n";
 }
 
-// Whether a system tray on the display owns its selection, as tray icons look for it.
+// Awesome as its own configuration sets it up, with the desktops (its tags) wanted.
+QByteArray awesomeConfig(const QStringList &desktopNames)
+{
+    QFile file(QStringLiteral("/etc/xdg/awesome/rc.lua"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray config = file.readAll();
+    QByteArrayList names;
+    for (const QString &name : desktopNames)
+        names.append('"' + name.toUtf8().replace('\\', "\\\\").replace('"', "\\\"") + '"');
+    const QByteArray tags = R"({ "1", "2", "3", "4", "5", "6", "7", "8", "9" })";
+    if (!config.contains(tags))
+        return {};
+    return config.replace(tags, "{ " + names.join(", ") + " }");
+}
+
 xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
 {
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
@@ -47,6 +62,32 @@ QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_
     return value;
 }
 
+QList<xcb_window_t> children(xcb_connection_t *connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    QList<xcb_window_t> list;
+    if (tree) {
+        const xcb_window_t *first = xcb_query_tree_children(tree);
+        list = QList<xcb_window_t>(first, first + xcb_query_tree_children_length(tree));
+    }
+    free(tree);
+    return list;
+}
+
+// The child of the root that holds the window: the window itself, or its frame.
+xcb_window_t topLevel(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window)
+{
+    while (window != XCB_WINDOW_NONE) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        free(tree);
+        if (parent == root)
+            return window;
+        window = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
 // A window of the instance, shown, that speaks XEmbed: a tray icon that a tray took in.
 bool holdsTrayIcon(xcb_connection_t *connection, xcb_window_t window, const QByteArray &instance,
                    xcb_atom_t xembedInfo)
@@ -60,15 +101,10 @@ bool holdsTrayIcon(xcb_connection_t *connection, xcb_window_t window, const QByt
     if (property(connection, window, XCB_ATOM_WM_CLASS).startsWith(instance + '\0')
         && !property(connection, window, xembedInfo).isEmpty())
         return true;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-    bool found = false;
-    if (tree) {
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i)
-            found = holdsTrayIcon(connection, children[i], instance, xembedInfo);
-    }
-    free(tree);
-    return found;
+    const QList<xcb_window_t> inside = children(connection, window);
+    return std::any_of(inside.begin(), inside.end(), [&](xcb_window_t child) {
+        return holdsTrayIcon(connection, child, instance, xembedInfo);
+    });
 }
 
 // Whether a system tray on the display owns its selection, as tray icons look for it.
@@ -104,12 +140,12 @@ void stop(QProcess &process)
 
 } // namespace
 
-X11Session::X11Session(const QStringList &desktopNames)
+X11Session::X11Session(const QStringList &desktopNames, WindowManager windowManager)
 {
     if (!m_folder.isValid())
         m_error = QStringLiteral("cannot create a temporary folder");
     else if (startServer())
-        startWindowManager(desktopNames);
+        startWindowManager(desktopNames, windowManager);
 }
 
 X11Session::~X11Session()
@@ -139,15 +175,26 @@ bool X11Session::startServer()
     return true;
 }
 
-bool X11Session::startWindowManager(const QStringList &desktopNames)
+QStringList X11Session::windowManagerCommand(const QStringList &desktopNames, WindowManager windowManager)
 {
-    const QString config = m_folder.filePath(QStringLiteral("rc.xml"));
+    const bool openbox = windowManager == WindowManager::Openbox;
+    const QByteArray content = openbox ? openboxConfig(desktopNames) : awesomeConfig(desktopNames);
+    const QString config = m_folder.filePath(openbox ? QStringLiteral("rc.xml") : QStringLiteral("rc.lua"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(openboxConfig(desktopNames)) < 0) {
-        m_error = QStringLiteral("cannot write the openbox configuration");
+    if (content.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(content) < 0)
+        return {};
+    if (openbox)
+        return {QStringLiteral("openbox"), "--sm-disable", "--config-file", config};
+    return {QStringLiteral("awesome"), "--config", config};
+}
+
+bool X11Session::startWindowManager(const QStringList &desktopNames, WindowManager windowManager)
+{
+    const QStringList command = windowManagerCommand(desktopNames, windowManager);
+    if (command.isEmpty()) {
+        m_error = QStringLiteral("cannot write the window manager's configuration");
         return false;
     }
-    file.close();
     QProcessEnvironment environment = this->environment();
     environment.insert(QStringLiteral("HOME"), m_folder.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
@@ -155,9 +202,9 @@ bool X11Session::startWindowManager(const QStringList &desktopNames)
     m_windowManager.setProcessEnvironment(environment);
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager.start(QStringLiteral("openbox"), {"--sm-disable", "--config-file", config});
-    // Openbox lists its desktops before it takes requests, and forgets those that come in
-    // between: it is ready once it has switched desktops on request.
+    m_windowManager.start(command.first(), command.mid(1));
+    // Window managers list their desktops before they take requests, and forget those that
+    // come in between: one is ready once it has switched desktops on request.
     const auto switched = [&](int desktop) {
         run(QStringLiteral("wmctrl"), {"-s", QString::number(desktop)});
         return waitFor([&] { return currentDesktop() == desktop; }, 500);
@@ -167,7 +214,9 @@ bool X11Session::startWindowManager(const QStringList &desktopNames)
                && (desktopNames.size() < 2 || switched(1)) && switched(0);
     }, 10000);
     if (!managing)
-        m_error = QStringLiteral("openbox did not start managing %1 (scripts/setup.sh installs it)").arg(m_display);
+        m_error = QStringLiteral("%1 did not start managing %2 (scripts/setup.sh installs openbox, "
+                                 "scripts/test.sh awesome)")
+                      .arg(command.first(), m_display);
     return managing;
 }
 
@@ -272,6 +321,60 @@ int X11Session::currentDesktop() const
             return desktop.index;
     }
     return -1;
+}
+
+quint32 X11Session::focusedWindow() const
+{
+    return run(QStringLiteral("xdotool"), {"getwindowfocus"}).trimmed().toUInt();
+}
+
+QList<quint32> X11Session::unmanagedWindows(const QString &instance) const
+{
+    QList<quint32> found;
+    askDisplay(m_display, [&](xcb_connection_t *connection) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        for (const xcb_window_t window : children(connection, root)) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, window), nullptr);
+            const bool shownUnmanaged = attributes && attributes->override_redirect
+                                        && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (shownUnmanaged
+                && property(connection, window, XCB_ATOM_WM_CLASS).startsWith(instance.toLocal8Bit() + '\0'))
+                found.append(window);
+        }
+        return true;
+    });
+    return found;
+}
+
+bool X11Session::stacksAbove(quint32 upper, quint32 lower) const
+{
+    return askDisplay(m_display, [&](xcb_connection_t *connection) {
+        // The root's children come bottom first; a managed window sits in its frame, one of them.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const QList<xcb_window_t> stack = children(connection, root);
+        const qsizetype upperAt = stack.indexOf(topLevel(connection, root, upper));
+        const qsizetype lowerAt = stack.indexOf(topLevel(connection, root, lower));
+        return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+    });
+}
+
+bool X11Session::isIconic(quint32 window) const
+{
+    return askDisplay(m_display, [&](xcb_connection_t *connection) {
+        const QByteArray state = property(connection, window, atom(connection, "WM_STATE"));
+        constexpr quint32 iconicState = 3;
+        return state.size() >= 4 && *reinterpret_cast<const quint32 *>(state.constData()) == iconicState;
+    });
+}
+
+bool X11Session::photograph(const QString &path) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(QStringLiteral("import"), {"-window", "root", path});
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
 }
 
 QList<X11Session::Window> X11Session::windows() const

@@ -9,13 +9,16 @@
 #include <memory>
 #include <vector>
 
-// A virtual X server on a display of its own with openbox managing its desktops, and real
-// clients on it. Everything it started stops with it; so do the windows others opened there,
-// whose server goes away.
+// A virtual X server on a display of its own with a window manager (openbox unless another is
+// named) managing its desktops, and real clients on it. Everything it started stops with it;
+// so do the windows others opened there, whose server goes away.
 class X11Session {
 public:
-    // Openbox starts with these desktop names (and as many desktops).
-    explicit X11Session(const QStringList &desktopNames = {"one", "two", "three"});
+    enum class WindowManager { Openbox, Awesome };
+
+    // The window manager starts with these desktop names (and as many desktops).
+    explicit X11Session(const QStringList &desktopNames = {"one", "two", "three"},
+                        WindowManager windowManager = WindowManager::Openbox);
     ~X11Session();
 
     bool isReady() const { return m_error.isEmpty(); }
@@ -61,6 +64,18 @@ public:
         QString wmClass;
         QString title;
     };
+    // The window that has the keyboard focus, as xdotool tells it; 0 when none has.
+    quint32 focusedWindow() const;
+    // The shown windows of a program (by its WM_CLASS instance) that no window manager
+    // manages: override-redirect, as menus and on-screen displays are.
+    QList<quint32> unmanagedWindows(const QString &instance) const;
+    // Whether the first window is stacked above the second (or above its frame).
+    bool stacksAbove(quint32 upper, quint32 lower) const;
+    // Whether the window is iconified (minimised or hidden with its desktop).
+    bool isIconic(quint32 window) const;
+    // A picture of the whole screen, as a PNG file; whether it was taken.
+    bool photograph(const QString &path) const;
+
     // The managed windows, as wmctrl -l lists them.
     QList<Window> windows() const;
     QList<Window> windowsOfClass(const QString &wmClass) const;
@@ -71,7 +86,9 @@ public:
 
 private:
     bool startServer();
-    bool startWindowManager(const QStringList &desktopNames);
+    bool startWindowManager(const QStringList &desktopNames, WindowManager windowManager);
+    // The window manager's command line, its configuration written into the session's folder.
+    QStringList windowManagerCommand(const QStringList &desktopNames, WindowManager windowManager);
 
     QTemporaryDir m_folder;
     QString m_display;

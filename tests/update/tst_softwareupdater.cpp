@@ -67,6 +67,7 @@ private slots:
     void userCheckShowsWhatTheFeedOffers();
     void feedProblemsAreShown_data();
     void feedProblemsAreShown();
+    void theWindowComesUpOverTheActiveWindowAndReturnPressesOK();
     void redirectsStayOnAllowedAddresses();
     void aDownloadAddressThatIsNoNetworkAddressIsRefused();
     void slowStalledAndHugeFeedsEndTheCheck_data();
@@ -232,10 +233,33 @@ void SoftwareUpdaterTest::feedProblemsAreShown()
     startUpdater(u"1.1"_qs);
 
     checkNow();
-    QCOMPARE(m_updater->state().step, Step::failed);
-    QVERIFY2(Window::text().startsWith(u"Update failed\n"_qs + message), qPrintable(Window::text()));
+    QCOMPARE(m_updater->state().step, Step::checkFailed);
+    QVERIFY2(Window::text().startsWith(u"Couldn't check for updates\n"_qs + message), qPrintable(Window::text()));
     QCOMPARE(Window::buttons(), QStringList{u"OK"_qs});
     QVERIFY(!m_updater->lastCheckDate());
+}
+
+void SoftwareUpdaterTest::theWindowComesUpOverTheActiveWindowAndReturnPressesOK()
+{
+    QWidget asking;
+    asking.setGeometry(200, 150, 700, 500);
+    asking.show();
+    asking.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&asking));
+    setFeedURL(LocalHttpServer::unreachableURL().toString());
+    startUpdater(u"1.1"_qs);
+
+    checkNow();
+    QWidget *shown = Window::window();
+    QVERIFY(shown);
+    // Placed before the window manager frames it, so within a frame's width.
+    QVERIFY((shown->frameGeometry().center() - asking.frameGeometry().center()).manhattanLength() <= 4);
+    QVERIFY(shown->findChild<QPushButton *>("ok")->isDefault());
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_Return);
+    QVERIFY(!Window::window());
+    QCOMPARE(m_updater->state().step, Step::idle);
 }
 
 void SoftwareUpdaterTest::redirectsStayOnAllowedAddresses()
@@ -271,7 +295,7 @@ void SoftwareUpdaterTest::aDownloadAddressThatIsNoNetworkAddressIsRefused()
     startUpdater(u"1.1"_qs).setAutomaticallyDownloads(true);
 
     checkNow();
-    QCOMPARE(Window::text(), u"Update failed\nThe update feed could not be read: release 1: its download "
+    QCOMPARE(Window::text(), u"Couldn't check for updates\nThe update feed could not be read: release 1: its download "
                              "address is not an https or local http address."_qs);
     QVERIFY(Window::click(u"OK"_qs));
     runFor(*m_mac, SoftwareUpdater::firstCheckDelayMs);
@@ -307,7 +331,7 @@ void SoftwareUpdaterTest::slowStalledAndHugeFeedsEndTheCheck()
     startUpdater(u"1.1"_qs, nullptr, limits);
 
     checkNow();
-    QCOMPARE(Window::text(), u"Update failed\nThe update feed could not be reached: %1."_qs.arg(reason));
+    QCOMPARE(Window::text(), u"Couldn't check for updates\nThe update feed could not be reached: %1."_qs.arg(reason));
     QVERIFY(m_updater->canCheckForUpdates());
 }
 

@@ -2,6 +2,7 @@
 #include "windows/AppChooser.h"
 #include "windows/FileOrFolderDialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -17,7 +18,9 @@ class ChoosersTest : public QObject {
 private slots:
     void fileOrFolderDialogTakesBoth_data();
     void fileOrFolderDialogTakesBoth();
+    void fileOrFolderDialogSaysWhatItPicks();
     void appChooserFiltersAndGivesTheBundleID();
+    void appChooserTakesTheFirstMatchOnReturn();
 };
 
 void ChoosersTest::fileOrFolderDialogTakesBoth_data()
@@ -56,6 +59,15 @@ void ChoosersTest::fileOrFolderDialogTakesBoth()
     QCOMPARE(dialog.chosenPath(), chosen.isEmpty() ? folder.absolutePath() : folder.absoluteFilePath(chosen));
 }
 
+void ChoosersTest::fileOrFolderDialogSaysWhatItPicks()
+{
+    QTemporaryDir home;
+    FileOrFolderDialog dialog(home.path());
+    dialog.open();
+    QCOMPARE(dialog.labelText(QFileDialog::FileName), "File or folder:");
+    QCOMPARE(dialog.findChild<QComboBox *>("fileTypeCombo")->currentText(), "Files and folders");
+}
+
 void ChoosersTest::appChooserFiltersAndGivesTheBundleID()
 {
     const auto mac = simulatedMac(R"({"apps": [
@@ -75,6 +87,27 @@ void ChoosersTest::appChooserFiltersAndGivesTheBundleID()
     list->setCurrentIndex(list->model()->index(1, 0));
     QVERIFY(choose->isEnabled());
     QTest::mouseClick(choose, Qt::LeftButton);
+
+    QCOMPARE(chooser.result(), int(QDialog::Accepted));
+    QCOMPARE(chooser.chosenBundleID(), "com.example.Notes");
+}
+
+void ChoosersTest::appChooserTakesTheFirstMatchOnReturn()
+{
+    const auto mac = simulatedMac(R"({"apps": [
+        {"bundleID": "com.apple.Terminal", "name": "Terminal"},
+        {"bundleID": "com.example.Notes", "name": "Notes"}]})");
+    AppChooser chooser(mac->workspace());
+    chooser.show();
+    auto *filter = chooser.findChild<QLineEdit *>("filter");
+    auto *choose = chooser.findChild<QPushButton *>("choose");
+
+    QTest::keyClicks(filter, "zzz");
+    QVERIFY(!choose->isEnabled());
+    filter->clear();
+    QTest::keyClicks(filter, "not");
+    QVERIFY(choose->isEnabled());
+    QTest::keyClick(filter, Qt::Key_Return);
 
     QCOMPARE(chooser.result(), int(QDialog::Accepted));
     QCOMPARE(chooser.chosenBundleID(), "com.example.Notes");

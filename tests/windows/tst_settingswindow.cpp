@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QToolButton>
 
@@ -109,6 +111,7 @@ private slots:
     void initTestCase() { qunsetenv("TOVALI_UPDATE_FEED"); }
 
     void panesFollowTheNavigation();
+    void generalPaneFitsTheWindowsFirstSize();
     void setupBadgeFollowsAccessibility();
     void switchesWriteTheLayoutFile_data();
     void switchesWriteTheLayoutFile();
@@ -157,6 +160,19 @@ void SettingsWindowTest::panesFollowTheNavigation()
     QVERIFY(settings.showing("generalPane"));
     QVERIFY(settings.sidebar()->selectedItems().isEmpty());
     QVERIFY(!settings.checks.isRefreshing());
+}
+
+void SettingsWindowTest::generalPaneFitsTheWindowsFirstSize()
+{
+    SettingsFixture settings;
+    settings.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&settings.window));
+    QCoreApplication::processEvents();
+    QCOMPARE(settings.window.size(), SettingsWindow::contentSize);
+    QVERIFY(settings.showing("generalPane"));
+    const auto *area = settings.find<QScrollArea>(QStringLiteral("paneArea"));
+    QVERIFY2(!area->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 of %2 pixels shown").arg(area->viewport()->height()).arg(area->widget()->sizeHint().height())));
 }
 
 void SettingsWindowTest::setupBadgeFollowsAccessibility()
