@@ -1,9 +1,9 @@
 #include "cli/Entry.h"
 
 #include "backends/Backend.h"
+#include "cli/AppProgram.h"
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
-#include "cli/MenuBarApp.h"
 #include "core/Console.h"
 #include "core/MainTask.h"
 #include "core/Paths.h"
@@ -110,7 +110,7 @@ int runTovali(int argc, char *argv[])
             Console::printError(*reason);
             return 2;
         }
-        return runMenuBarApp(argc, argv, arguments);
+        return execApp(argv);
     case Mode::go:
         if (!invocation.number)
             return goUsageError();

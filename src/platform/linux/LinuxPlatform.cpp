@@ -1,8 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "core/ProgramFile.h"
 #include "core/RealClock.h"
-
-#include <QCoreApplication>
 #include "platform/ExecutableInstaller.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -15,7 +14,7 @@ struct LinuxPlatform::Services {
     Syslog systemLog;
     XdgFolders folders;
     AutostartLoginItem loginItem;
-    ExecutableInstaller programInstaller{processes, QCoreApplication::applicationFilePath()};
+    ExecutableInstaller programInstaller{processes, ProgramFile::path()};
     ExecutableFiles programFiles;
 };
 

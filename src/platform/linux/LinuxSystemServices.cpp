@@ -1,14 +1,12 @@
 #include "platform/linux/LinuxSystemServices.h"
 
+#include "core/ProgramFile.h"
 #include "platform/linux/Gio.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <syslog.h>
@@ -96,7 +94,7 @@ QString AutostartLoginItem::setEnabled(bool enabled)
                                             "Comment=Names your desktops and restores them\n"
                                             "Exec=%1\n"
                                             "X-GNOME-Autostart-enabled=true\n")
-                                 .arg(quotedForExec(QCoreApplication::applicationFilePath()))
+                                 .arg(quotedForExec(ProgramFile::path()))
                                  .toUtf8();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size() && file.commit())
@@ -106,7 +104,7 @@ QString AutostartLoginItem::setEnabled(bool enabled)
 
 QString ExecutableFiles::location()
 {
-    return QCoreApplication::applicationFilePath();
+    return ProgramFile::path();
 }
 
 bool ExecutableFiles::exists(const QString &path)
