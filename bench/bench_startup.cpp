@@ -1,9 +1,12 @@
 // A command's whole process, as a user runs it: `tovali --help` next to a program that uses
 // Qt Core only (CPU time and peak memory), and `tovali --go N` on an X11 desktop next to the
 // window manager's own tool, `wmctrl -s N` (start to exit). The two sides run in turns within
-// one run, so the machine's load falls on both alike.
+// one run, so the machine's load falls on both alike. And `--dump` and `--restore` with 400
+// more desktop entries installed next to the same commands without them.
+#include "support/CommandRun.h"
 #include "support/X11Session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -143,5 +146,76 @@ void BM_GoAgainstWmctrl(benchmark::State &state)
     state.counters["ratio"] = tovali.wallMs / baseline.wallMs;
 }
 BENCHMARK(BM_GoAgainstWmctrl)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// A user's own desktop entries: none, or that many apps more.
+QString entriesHome(const QTemporaryDir &folder, const QString &name, int count)
+{
+    const QString home = folder.filePath(name);
+    QDir().mkpath(home + "/.local/share/applications");
+    for (int n = 0; n < count; ++n)
+        CommandRun::writeFile(home + QStringLiteral("/.local/share/applications/bench-app-%1.desktop").arg(n),
+                              QStringLiteral("[Desktop Entry]\nType=Application\nName=Bench App %1\n"
+                                             "Exec=/bin/true %f\nStartupWMClass=BenchApp%1\n")
+                                  .arg(n)
+                                  .toUtf8());
+    // Desktop 1 holds a clock, which the first restore opens and later ones find in place.
+    CommandRun::writeFile(home + "/layout.json",
+                          R"({"desktops": [{"name": "One", "items": [{"kind": "app", "appBundleID": "xclock"}]}]})");
+    return home;
+}
+
+void BM_DumpAndRestoreWith400MoreEntries(benchmark::State &state)
+{
+    const X11Session session({"one", "two"});
+    if (!session.isReady()) {
+        state.SkipWithError(qPrintable("no X session: " + session.error()));
+        return;
+    }
+    const QTemporaryDir folder;
+    const auto environmentOf = [&](const QString &home) {
+        return environmentWith({{"DISPLAY", session.display().toStdString()},
+                                {"HOME", home.toStdString()},
+                                {"XDG_DATA_HOME", (home + "/.local/share").toStdString()},
+                                {"TOVALI_PLATFORM", "x11"}});
+    };
+    const QString plainHome = entriesHome(folder, "plain", 0);
+    const QString fullHome = entriesHome(folder, "full", 400);
+    const auto plain = environmentOf(plainHome);
+    const auto full = environmentOf(fullHome);
+    const auto run = [](const char *command, const std::string &layout, const std::vector<std::string> &environment) {
+        if (qstrcmp(command, "--dump") == 0)
+            return runProcess({TOVALI_BINARY, "--dump", "--layout", layout}, environment);
+        return runProcess({TOVALI_BINARY, "--restore", "1", "--layout", layout}, environment);
+    };
+    const std::string plainLayout = (plainHome + "/layout.json").toStdString();
+    const std::string fullLayout = (fullHome + "/layout.json").toStdString();
+    if (!run("--restore", plainLayout, plain).ok) {
+        state.SkipWithError("the first restore failed");
+        return;
+    }
+    Totals dumpPlain, dumpFull, restorePlain, restoreFull;
+    for (auto _ : state) {
+        const ProcessCost costs[] = {run("--dump", plainLayout, plain), run("--dump", fullLayout, full),
+                                     run("--restore", plainLayout, plain), run("--restore", fullLayout, full)};
+        for (const ProcessCost &cost : costs) {
+            if (!cost.ok) {
+                state.SkipWithError("a command failed");
+                return;
+            }
+        }
+        dumpPlain.add(costs[0]);
+        dumpFull.add(costs[1]);
+        restorePlain.add(costs[2]);
+        restoreFull.add(costs[3]);
+    }
+    const double runs = double(state.iterations());
+    state.counters["dump_ms"] = dumpPlain.wallMs / runs;
+    state.counters["dump_400_ms"] = dumpFull.wallMs / runs;
+    state.counters["dump_ratio"] = dumpFull.wallMs / dumpPlain.wallMs;
+    state.counters["restore_ms"] = restorePlain.wallMs / runs;
+    state.counters["restore_400_ms"] = restoreFull.wallMs / runs;
+    state.counters["restore_ratio"] = restoreFull.wallMs / restorePlain.wallMs;
+}
+BENCHMARK(BM_DumpAndRestoreWith400MoreEntries)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
