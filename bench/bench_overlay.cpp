@@ -31,8 +31,23 @@ QByteArray twoDisplayWorld()
     return QJsonDocument(QJsonObject{{"displays", displays}}).toJson();
 }
 
+// The panels run off screen here, where windows cannot be raised; Qt would say so each time
+// a label shows, between the benchmark's lines.
+QtMessageHandler usualHandler = nullptr;
+
+void quietAboutRaising(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (!message.contains(QStringLiteral("does not support raise()")))
+        usualHandler(type, context, message);
+}
+
 void runPolls(benchmark::State &state, bool missionControlOpen)
 {
+    static const bool quiet = [] {
+        usualHandler = qInstallMessageHandler(quietAboutRaising);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     auto mac = simulatedMac(twoDisplayWorld());
     MissionControlThumbnails thumbnails(*mac);
     MissionControlOverlay overlay(mac->clock(), thumbnails, [](qint64 n) { return QStringLiteral("Desktop %1").arg(n); },

@@ -1,7 +1,7 @@
 // Tovali on a Linux desktop: a virtual X server under openbox with real clients. A desktop
 // switch from request to the window manager's property change, a window move, a scan of 200
 // windows, and a whole restore of three desktops next to the time the apps themselves take to
-// start, one after another.
+// start, one after another, measured in turns with it.
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
 #include "model/Store.h"
@@ -149,16 +149,22 @@ void BM_Scan200Windows(benchmark::State &state)
 }
 BENCHMARK(BM_Scan200Windows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Seconds from starting a client until Tovali can tell its window: an xterm's once its shell
-// works in its folder.
+// Seconds from starting a client until Tovali can tell its window (an xterm's with its
+// folder). It looks again at each change the X server reports, as a restore does, and no
+// scans run between them to slow the client down.
 double startUpSeconds(Desktop &desktop, const QString &program, const QString &folder, const QString &app)
 {
     const qsizetype before = desktop.windowsOf(app);
     QElapsedTimer timer;
     timer.start();
     desktop.session.startClient(program, {}, folder);
-    const bool shown = Desktop::waitFor([&] { return desktop.windowsOf(app, app == u"debian-xterm") > before; });
-    return shown ? double(timer.nsecsElapsed()) / 1e9 : -1;
+    while (desktop.windowsOf(app, app == u"debian-xterm") <= before) {
+        if (timer.elapsed() > 10000)
+            return -1;
+        // Until the next event, and at the latest the restore's own poll.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 600);
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 // Desktop 1: an xterm in folder a; 2: an xterm in folder b; 3: an xclock. Every run starts on
@@ -181,27 +187,30 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
                                           .arg(a, b)
                                           .toUtf8());
 
-    // The apps started one after another, as a restore opens them.
-    const QList<double> apps{startUpSeconds(desktop, "xterm", a, "debian-xterm"),
-                             startUpSeconds(desktop, "xterm", b, "debian-xterm"),
-                             startUpSeconds(desktop, "xclock", {}, "xclock")};
-    if (apps.contains(-1) || !desktop.closeAll()) {
-        state.SkipWithError("the apps did not start");
-        return;
-    }
-    double appsSeconds = 0;
-    for (const double app : apps)
-        appsSeconds += app;
-
     Store store(desktop.platform, layoutPath);
     store.load(3);
     Restorer restorer(desktop.platform, *desktop.desktops, store);
-    double seconds = 0;
+    double restoreSeconds = 0;
+    double appsSeconds = 0;
     for (auto _ : state) {
+        // In turns: the apps started one after another, as a restore opens them, then the restore.
+        state.PauseTiming();
+        const QList<double> apps{startUpSeconds(desktop, "xterm", a, "debian-xterm"),
+                                 startUpSeconds(desktop, "xterm", b, "debian-xterm"),
+                                 startUpSeconds(desktop, "xclock", {}, "xclock")};
+        if (apps.contains(-1) || !desktop.closeAll()) {
+            state.SkipWithError("the apps did not start");
+            break;
+        }
+        for (const double app : apps)
+            appsSeconds += app;
+        state.ResumeTiming();
+
         QElapsedTimer timer;
         timer.start();
         QCoro::waitFor(restorer.restore(std::nullopt));
-        seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        restoreSeconds += seconds;
         state.SetIterationTime(seconds);
         if (!restorer.problems().isEmpty()) {
             state.SkipWithError(qPrintable("the restore had problems: " + restorer.problems().first().text));
@@ -212,10 +221,11 @@ void BM_RestoreThreeDesktops(benchmark::State &state)
             state.SkipWithError("the windows did not close");
         state.ResumeTiming();
     }
-    state.counters["restore_s"] = seconds;
-    state.counters["apps_s"] = appsSeconds;
-    state.counters["ratio_to_apps"] = seconds / appsSeconds;
+    const double runs = double(state.iterations());
+    state.counters["restore_s"] = restoreSeconds / runs;
+    state.counters["apps_s"] = appsSeconds / runs;
+    state.counters["ratio_to_apps"] = restoreSeconds / appsSeconds;
 }
-BENCHMARK(BM_RestoreThreeDesktops)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_RestoreThreeDesktops)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "cli/Entry.h"
 
 #include "backends/Backend.h"
+#include "cli/AppProgram.h"
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
-#include "cli/MenuBarApp.h"
 #include "core/Console.h"
 #include "core/MainTask.h"
 #include "core/Paths.h"
@@ -89,7 +89,6 @@ std::optional<QString> reasonNotToRun(int argc, char *argv[])
 
 int runTovali(int argc, char *argv[])
 {
-    prepareSession();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QFile::decodeName(argv[i]));
@@ -110,7 +109,7 @@ int runTovali(int argc, char *argv[])
             Console::printError(*reason);
             return 2;
         }
-        return runMenuBarApp(argc, argv, arguments);
+        return execApp(argv);
     case Mode::go:
         if (!invocation.number)
             return goUsageError();
@@ -125,6 +124,8 @@ int runTovali(int argc, char *argv[])
         return 2;
     }
 
+    // The app's program settles its session itself.
+    prepareSession();
     QCoreApplication app(argc, argv);
     const Backend backend = chooseBackend();
     if (!backend.platform) {

@@ -62,11 +62,6 @@ std::optional<QString> appURL(const std::optional<QString> &bundleID, Workspace 
     return workspace.applicationPath(*bundleID);
 }
 
-QIcon appIcon(const std::optional<QString> &bundleID, Workspace &workspace)
-{
-    const auto path = appURL(bundleID, workspace);
-    return path ? workspace.icon(*path) : QIcon();
-}
 
 std::optional<QString> windowApp(const LaunchItem &item, Platform &platform)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -42,8 +41,6 @@ QString itemKey(const LaunchItem &item);
 
 // The installed app with this bundle id; none for an absent or empty id.
 std::optional<QString> appURL(const std::optional<QString> &bundleID, Workspace &workspace);
-// The icon of that app; null when it is not installed.
-QIcon appIcon(const std::optional<QString> &bundleID, Workspace &workspace);
 // The bundle id whose windows belong to the item.
 std::optional<QString> windowApp(const LaunchItem &item, Platform &platform);
 // The text that names the item in reports, menus and the editor.

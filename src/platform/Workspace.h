@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -48,7 +48,10 @@ public:
     virtual std::optional<QString> bundleIdentifier(const QString &appPath) = 0;
     // The name the file manager shows for a file or app ("Notes.app" may show as "Notes").
     virtual QString displayName(const QString &path) = 0;
-    virtual QIcon icon(const QString &path) = 0;
+    // The icon the file manager shows for a file or app: an icon file's absolute path or names
+    // in the desktop's icon theme, the first one there to be used. Commands show no icons, so
+    // the windows make the icon itself and a command loads nothing of the GUI.
+    virtual QStringList iconNames(const QString &path) = 0;
     // Every app the user could choose to open things with, by name.
     virtual QList<InstalledApplication> installedApplications() = 0;
 

@@ -1,6 +1,7 @@
 #include "windows/AppChooser.h"
 
 #include "platform/Workspace.h"
+#include "windows/AppIcon.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -18,7 +19,7 @@ QStandardItemModel *appModel(Workspace &workspace, QObject *parent)
 {
     auto *model = new QStandardItemModel(parent);
     for (const InstalledApplication &app : workspace.installedApplications()) {
-        auto *row = new QStandardItem(workspace.icon(app.path), app.name);
+        auto *row = new QStandardItem(fileIcon(app.path, workspace), app.name);
         row->setData(app.bundleID, bundleIDRole);
         row->setToolTip(app.path);
         row->setEditable(false);

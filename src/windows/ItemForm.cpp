@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "platform/Platform.h"
+#include "windows/AppIcon.h"
 #include "windows/Choosers.h"
 #include "windows/ItemTexts.h"
 #include "windows/Look.h"

@@ -2,6 +2,7 @@
 
 #include "model/Store.h"
 #include "platform/Platform.h"
+#include "windows/AppIcon.h"
 #include "windows/ItemTexts.h"
 
 ItemListModel::ItemListModel(Platform &platform, DesktopAccess desktop, QObject *parent)

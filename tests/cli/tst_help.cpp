@@ -10,6 +10,7 @@ class HelpTest : public QObject {
 private slots:
     void helpPrintsUsage_data();
     void helpPrintsUsage();
+    void commandsLoadNothingOfTheGUI();
 };
 
 void HelpTest::helpPrintsUsage_data()
@@ -35,6 +36,24 @@ void HelpTest::helpPrintsUsage()
     QCOMPARE(tovali.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(tovali.readAllStandardOutput()), usageText() + u'\n');
     QCOMPARE(tovali.readAllStandardError(), QByteArray());
+}
+
+// Every command, and every desktop switch bound to a key, pays for what the process loads:
+// the GUI's libraries wait for the app.
+void HelpTest::commandsLoadNothingOfTheGUI()
+{
+    QProcess tovali;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LD_DEBUG"_qs, u"files"_qs);
+    tovali.setProcessEnvironment(environment);
+    tovali.start(QStringLiteral(TOVALI_BINARY), {u"--help"_qs});
+    QVERIFY(tovali.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(tovali.readAllStandardError());
+    QVERIFY2(loaded.contains(u"libQt6Core"_qs), "LD_DEBUG lists no libraries here");
+    // Qt Network stays: the i3 and sway desktop system talks over a local socket.
+    for (const QString &library : {u"libQt6Gui"_qs, u"libQt6Widgets"_qs, u"libQt6Svg"_qs, u"libQt6OpenGL"_qs,
+                                   u"libGL"_qs, u"libEGL"_qs})
+        QVERIFY2(!loaded.contains(library), qPrintable(library + u" is loaded"_qs));
 }
 
 QTEST_GUILESS_MAIN(HelpTest)

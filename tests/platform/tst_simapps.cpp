@@ -206,7 +206,8 @@ private slots:
         QCOMPARE(workspace.displayName("/Applications/Web.app"), QStringLiteral("Web"));
         QCOMPARE(workspace.displayName("/tmp/Thing.app"), QStringLiteral("Thing"));
         QCOMPARE(workspace.displayName("/tmp/notes.md"), QStringLiteral("notes.md"));
-        QVERIFY(workspace.icon("/Applications/Web.app").isNull()); // no GUI application here
+        QCOMPARE(workspace.iconNames("/Applications/Web.app"), QStringList{"application-x-executable"});
+        QCOMPARE(workspace.iconNames("/tmp"), QStringList{"folder"});
 
         const auto running = workspace.runningApplications();
         QCOMPARE(running.size(), 2);

@@ -192,7 +192,7 @@ QCoro::Task<MoveResult> X11Desktops::moveWindowToDesktop(WindowInfo window, qint
                            return !place.exists || arrived(place);
                        });
     const WindowPlace after = EwmhState::windowPlace(*m_x, id);
-    if (after.exists)
+    if (after.exists && !m_clients.contains(id))
         m_x->watch(id, false);
     if (!after.exists)
         co_return MoveFailure::windowGone;
@@ -235,11 +235,37 @@ void X11Desktops::publishDesktopNames(const QStringList &names)
         EwmhRequests::setDesktopNames(*m_x, screen->screen, merged);
 }
 
+void X11Desktops::watchClients(int screen)
+{
+    const QList<xcb_window_t> listed = EwmhState::clientList(*m_x, screen);
+    QSet<xcb_window_t> clients(listed.cbegin(), listed.cend());
+    for (const xcb_window_t window : std::as_const(clients)) {
+        if (!m_clients.contains(window))
+            m_x->watch(window, true);
+    }
+    m_clients = std::move(clients);
+    m_x->flush();
+}
+
 void X11Desktops::onPropertyChanged(xcb_window_t window, xcb_atom_t property)
 {
-    if (!m_x->screenOfRoot(window))
+    const xcb_ewmh_connection_t &atoms = m_x->ewmh();
+    if (m_clients.contains(window)) {
+        // What decides whether and how a scan lists the window; titles change too often.
+        for (const xcb_atom_t shaping : {atoms._NET_WM_DESKTOP, atoms._NET_FRAME_EXTENTS, atoms._NET_WM_PID,
+                                         atoms._NET_WM_WINDOW_TYPE, xcb_atom_t(XCB_ATOM_WM_CLASS)}) {
+            if (property == shaping) {
+                emit windowsChanged();
+                return;
+            }
+        }
+        return;
+    }
+    const auto screen = m_x->screenOfRoot(window);
+    if (!screen)
         return;
     if (property == m_x->ewmh()._NET_CLIENT_LIST) {
+        watchClients(*screen);
         emit windowsChanged();
     } else if (property == m_x->ewmh()._NET_NUMBER_OF_DESKTOPS) {
         emit desktopCountChanged();

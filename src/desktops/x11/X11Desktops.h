@@ -5,6 +5,8 @@
 #include "desktops/x11/WindowScan.h"
 #include "desktops/x11/X11Connection.h"
 
+#include <QSet>
+
 #include <memory>
 
 class Platform;
@@ -55,6 +57,9 @@ private:
     QList<ScreenDesktops> managedScreens();
     std::optional<ScreenDesktops> currentScreen();
     void onPropertyChanged(xcb_window_t window, xcb_atom_t property);
+    // Watches the listed clients' own properties: a window manager lists a window before it
+    // has set all a scan needs (its desktop, its frame), and no later list change comes.
+    void watchClients(int screen);
     void warnOnce(bool &warned, const QString &problem);
 
     Platform &m_platform;
@@ -65,4 +70,5 @@ private:
     bool m_warnedWindowManagerGone = false;
     bool m_warnedBrokenDesktops = false;
     bool m_warnedConnectionLost = false;
+    QSet<xcb_window_t> m_clients;
 };

@@ -2,9 +2,14 @@
 
 #include "platform/linux/Gio.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 
 namespace {
@@ -58,6 +63,58 @@ DesktopEntry entryFrom(GDesktopAppInfo *info)
     entry.shown = g_app_info_should_show(app);
     return entry;
 }
+
+QList<DesktopEntry> readInstalled()
+{
+    QList<DesktopEntry> entries;
+    GList *all = g_app_info_get_all();
+    for (GList *link = all; link; link = link->next) {
+        const GOwned<GAppInfo> info(G_APP_INFO(link->data));
+        if (G_IS_DESKTOP_APP_INFO(info.get()))
+            entries.append(entryFrom(G_DESKTOP_APP_INFO(info.get())));
+    }
+    g_list_free(all);
+    std::sort(entries.begin(), entries.end(),
+              [](const DesktopEntry &a, const DesktopEntry &b) { return a.id < b.id; });
+    return entries;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// The installed entries, read once per process: each read parses every desktop file, and a
+// scan asks for them again and again. GIO's app-info monitor tells when they change. It
+// reports to the GLib context of the thread that made it, so it is made on the main thread,
+// whose context Qt's event loop runs; until then every read is afresh.
+class InstalledEntries {
+public:
+    QList<DesktopEntry> get()
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_monitor && onMainThread()) {
+            m_monitor.reset(g_app_info_monitor_get());
+            g_signal_connect(m_monitor.get(), "changed", G_CALLBACK(+[](GAppInfoMonitor *, gpointer self) {
+                                 static_cast<InstalledEntries *>(self)->m_stale = true;
+                             }),
+                             this);
+            m_stale = true;
+        }
+        if (!m_monitor)
+            return readInstalled();
+        if (m_stale.exchange(false))
+            m_entries = readInstalled();
+        return m_entries;
+    }
+
+private:
+    QMutex m_mutex;
+    GOwned<GAppInfoMonitor> m_monitor;
+    std::atomic<bool> m_stale = false;
+    QList<DesktopEntry> m_entries;
+};
 
 } // namespace
 
@@ -158,17 +215,9 @@ namespace DesktopEntries {
 
 QList<DesktopEntry> installed()
 {
-    QList<DesktopEntry> entries;
-    GList *all = g_app_info_get_all();
-    for (GList *link = all; link; link = link->next) {
-        const GOwned<GAppInfo> info(G_APP_INFO(link->data));
-        if (G_IS_DESKTOP_APP_INFO(info.get()))
-            entries.append(entryFrom(G_DESKTOP_APP_INFO(info.get())));
-    }
-    g_list_free(all);
-    std::sort(entries.begin(), entries.end(),
-              [](const DesktopEntry &a, const DesktopEntry &b) { return a.id < b.id; });
-    return entries;
+    // Never destroyed: the monitor may report while the process ends.
+    static auto *entries = new InstalledEntries;
+    return entries->get();
 }
 
 std::optional<DesktopEntry> withID(const QString &id)

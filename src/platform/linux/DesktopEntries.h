@@ -51,7 +51,8 @@ struct WindowApp {
 WindowApp appOfWindow(const QList<DesktopEntry> &entries, const QString &instance, const QString &className);
 
 // The installed apps' entries as GIO finds them under the XDG data folders, in id order. Read
-// afresh on every call: apps come and go.
+// once per process and again after GIO reports a change (an app installed, removed or edited;
+// the report needs the event loop to run).
 namespace DesktopEntries {
 
 QList<DesktopEntry> installed();

@@ -5,13 +5,11 @@
 #include "platform/linux/SessionBus.h"
 #include "platform/Processes.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -115,23 +113,19 @@ QString GioWorkspace::displayName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-QIcon GioWorkspace::icon(const QString &path)
+QStringList GioWorkspace::iconNames(const QString &path)
 {
-    // Icons need a GUI application; without one there is none to give.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {};
     if (isDesktopFile(path)) {
         if (const auto entry = DesktopEntries::atPath(path)) {
             if (QFileInfo(entry->icon).isAbsolute())
-                return QIcon(entry->icon);
-            return QIcon::fromTheme(entry->icon, QIcon::fromTheme(QStringLiteral("application-x-executable")));
+                return {entry->icon};
+            return {entry->icon, QStringLiteral("application-x-executable")};
         }
     }
     const QFileInfo file(path);
     if (file.isDir())
-        return QIcon::fromTheme(QStringLiteral("folder"));
-    return QIcon::fromTheme(file.isExecutable() ? QStringLiteral("application-x-executable")
-                                                : QStringLiteral("text-x-generic"));
+        return {QStringLiteral("folder")};
+    return {file.isExecutable() ? QStringLiteral("application-x-executable") : QStringLiteral("text-x-generic")};
 }
 
 QList<InstalledApplication> GioWorkspace::installedApplications()

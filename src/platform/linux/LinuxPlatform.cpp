@@ -1,8 +1,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "core/ProgramFile.h"
 #include "core/RealClock.h"
-
-#include <QCoreApplication>
 #include "platform/ExecutableInstaller.h"
 #include "platform/linux/GioWorkspace.h"
 #include "platform/linux/LinuxProcesses.h"
@@ -14,8 +13,8 @@ struct LinuxPlatform::Services {
     GioWorkspace workspace{processes};
     Syslog systemLog;
     XdgFolders folders;
-    AutostartLoginItem loginItem{QCoreApplication::applicationFilePath()};
-    ExecutableInstaller programInstaller{processes, QCoreApplication::applicationFilePath()};
+    AutostartLoginItem loginItem{ProgramFile::path()};
+    ExecutableInstaller programInstaller{processes, ProgramFile::path()};
     ExecutableFiles programFiles;
 };
 

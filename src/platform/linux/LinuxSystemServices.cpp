@@ -1,16 +1,14 @@
 #include "platform/linux/LinuxSystemServices.h"
 
+#include "core/ProgramFile.h"
 #include "platform/linux/DesktopEntries.h"
 #include "platform/linux/DpkgPackages.h"
 #include "platform/linux/Gio.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <syslog.h>
@@ -98,7 +96,7 @@ QString AutostartLoginItem::setEnabled(bool enabled)
 
 QString ExecutableFiles::location()
 {
-    return QCoreApplication::applicationFilePath();
+    return ProgramFile::path();
 }
 
 std::optional<QString> ExecutableFiles::owningPackage()

@@ -1,8 +1,7 @@
 #include "platform/sim/SimProgramInstaller.h"
 
+#include "core/ProgramFile.h"
 #include "platform/sim/Engine.h"
-
-#include <QCoreApplication>
 
 namespace sim {
 
@@ -22,7 +21,7 @@ Installation SimProgramInstaller::install(const QString &file, const QString &ve
 ProcessStart SimProgramInstaller::relaunch()
 {
     Engine::Session session(m_engine, "startDetached");
-    return m_engine.startProcess({QCoreApplication::applicationFilePath(), {}, {}, true});
+    return m_engine.startProcess({ProgramFile::path(), {}, {}, true});
 }
 
 } // namespace sim

@@ -5,7 +5,6 @@
 #include "platform/sim/WorldRules.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -51,16 +50,12 @@ QString SimWorkspace::displayName(const QString &path)
     return name.endsWith(QStringLiteral(".app")) ? name.chopped(4) : name;
 }
 
-QIcon SimWorkspace::icon(const QString &path)
+QStringList SimWorkspace::iconNames(const QString &path)
 {
-    // Icons need a GUI application; without one there is none to give.
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return {};
     Session session(m_engine, "icon");
-    const QString theme = m_engine.appAtPath(path) ? QStringLiteral("application-x-executable")
-                          : Paths::isFolder(path)            ? QStringLiteral("folder")
-                                                             : QStringLiteral("text-x-generic");
-    return QIcon::fromTheme(theme);
+    return {m_engine.appAtPath(path) ? QStringLiteral("application-x-executable")
+            : Paths::isFolder(path)  ? QStringLiteral("folder")
+                                     : QStringLiteral("text-x-generic")};
 }
 
 QList<InstalledApplication> SimWorkspace::installedApplications()

@@ -14,7 +14,7 @@ public:
     std::optional<QString> applicationToOpen(const QUrl &url) override;
     std::optional<QString> bundleIdentifier(const QString &appPath) override;
     QString displayName(const QString &path) override;
-    QIcon icon(const QString &path) override;
+    QStringList iconNames(const QString &path) override;
     QList<InstalledApplication> installedApplications() override;
     void openURLs(const QList<QUrl> &urls, const QString &appPath,
                   const OpenConfiguration &configuration) override;

@@ -21,6 +21,7 @@ private slots:
     void appsAreFoundByIDAndLocation_data();
     void appsAreFoundByIDAndLocation();
     void onlyShownAppsAreOffered();
+    void anAppInstalledLaterIsSeenOnceGIOReportsIt();
     void aTerminalOpensAFolderByWorkingInIt();
     void aProgramIsStartedWithTheFilesItOpens();
 
@@ -63,6 +64,8 @@ void GioWorkspaceTest::initTestCase()
     qputenv("PATH", m_programs.toUtf8());
     qputenv("XDG_DATA_DIRS", TOVALI_TEST_DATA "/xdg");
     qputenv("XDG_DATA_HOME", m_folder.filePath("data").toUtf8());
+    // There from the start, so that GIO watches it.
+    QVERIFY(QDir().mkpath(m_folder.filePath("data/applications")));
 }
 
 void GioWorkspaceTest::windowsAreClaimedByTheirEntries_data()
@@ -143,6 +146,28 @@ void GioWorkspaceTest::onlyShownAppsAreOffered()
     for (const InstalledApplication &app : workspace.installedApplications())
         names.append(app.name);
     QCOMPARE(names, (QStringList{"Edit", "Firefox ESR", "Konsole", "My Tool", "Terminal", "XTerm"}));
+}
+
+// The entries are read once and kept: a change reaches them through GIO's monitor, which
+// reports through the event loop.
+void GioWorkspaceTest::anAppInstalledLaterIsSeenOnceGIOReportsIt()
+{
+    const auto ids = [] {
+        QStringList ids;
+        for (const DesktopEntry &entry : DesktopEntries::installed())
+            ids.append(entry.id);
+        return ids;
+    };
+    QVERIFY(!ids().contains("later-tool"));
+
+    QFile entry(m_folder.filePath("data/applications/later-tool.desktop"));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Later Tool\nExec=fixture-tool\n");
+    entry.close();
+    QTRY_VERIFY(ids().contains("later-tool"));
+
+    QVERIFY(entry.remove());
+    QTRY_VERIFY(!ids().contains("later-tool"));
 }
 
 void GioWorkspaceTest::aTerminalOpensAFolderByWorkingInIt()

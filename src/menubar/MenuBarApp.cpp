@@ -1,11 +1,11 @@
-#include "cli/MenuBarApp.h"
+#include "menubar/MenuBarApp.h"
 
 #include "app/SingleInstance.h"
 #include "app/Updater.h"
 #include "backends/Backend.h"
-#include "cli/QuitOnSignals.h"
 #include "core/Console.h"
 #include "menubar/AppDelegate.h"
+#include "menubar/QuitOnSignals.h"
 #include "menubar/WidgetShell.h"
 #include "model/Store.h"
 #include "panels/SymbolIcon.h"

@@ -1,4 +1,4 @@
-#include "cli/QuitOnSignals.h"
+#include "menubar/QuitOnSignals.h"
 
 #include <QCoreApplication>
 
