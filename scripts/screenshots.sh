@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for tool in xvfb-run openbox tint2 xterm wmctrl import; do
-    command -v "$tool" > /dev/null || { echo "screenshots: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+    command -v "$tool" > /dev/null || { echo "screenshots: $tool is missing (scripts/test-setup.sh installs it)" >&2; exit 1; }
 done
 build="${TOVALI_BUILD_DIR:-build}"
 scripts/build.sh tovali tovali-gallery

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what Tovali needs to build and test on Debian 12, and the packages named as
-# arguments, skipping what is already there.
+# Installs what Tovali needs to build and run on Debian 12, and the packages named as
+# arguments, skipping what is already there. What only the tests need comes from
+# scripts/test-setup.sh.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev qcoro-qt6-dev libgl-dev
@@ -9,9 +10,6 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev 
           scdoc librsvg2-bin
           # The Linux desktop backend: X11 with EWMH, desktop entries through GIO.
           libxcb1-dev libxcb-ewmh-dev libglib2.0-dev
-          # Tests, benchmarks and pictures: a virtual X server, a window manager, a panel with a
-          # tray, real clients and the tools that drive and photograph them.
-          xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick
           "$@")
 
 missing=()
