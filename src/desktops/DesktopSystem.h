@@ -50,6 +50,9 @@ public:
     virtual QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) = 0;
     // Adds desktops until there are wanted ones; returns the number there is afterwards.
     virtual QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) = 0;
+    // Whether a desktop comes into being when something goes there, so that none is ever
+    // missing and ensuring them creates nothing the user would count.
+    virtual bool makesDesktopsOnDemand() = 0;
     // How long windows that just opened may take to show on the desktop they end up on.
     virtual qint64 windowSettleMs() = 0;
 
@@ -63,6 +66,10 @@ public:
     virtual void fixDesktopOrder() = 0;
     // Whether Tovali can step between desktops (on a Mac: the user's switching shortcuts).
     virtual bool desktopShortcutsAvailable() = 0;
+
+    // Whether the window manager tiles windows: the app's own windows then ask to float, as
+    // dialogs do, rather than take a tile from the user's layout.
+    virtual bool tilesWindows() = 0;
 
     // The names the system itself shows for its desktops, in order; none where it keeps none.
     virtual QStringList desktopNames() = 0;

@@ -43,6 +43,8 @@ AppDelegate::AppDelegate(AppServices services, QObject *parent)
     , m_hud(services.platform.clock())
     , m_setupChecks(services.platform, services.desktops, services.store, services.shell)
     , m_names(services.store, services.desktops)
+    , m_windows(services.desktops.tilesWindows() ? AppWindows::Placement::floatingOverTiles
+                                                 : AppWindows::Placement::stacked)
 {
 }
 

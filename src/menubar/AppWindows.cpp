@@ -12,8 +12,9 @@
 #include <QStyle>
 #include <QWidget>
 
-AppWindows::AppWindows(QObject *parent)
+AppWindows::AppWindows(Placement placement, QObject *parent)
     : QObject(parent)
+    , m_placement(placement)
 {
 }
 
@@ -45,12 +46,14 @@ QWidget *AppWindows::make(const Spec &spec)
     QWidget *window = spec.make();
     window->setWindowTitle(spec.title);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const Qt::WindowFlags type = m_placement == Placement::floatingOverTiles ? Qt::Dialog : Qt::Window;
     if (spec.resizable) {
+        window->setWindowFlags(type);
         window->resize(spec.size);
     } else {
         window->setFixedSize(spec.size);
         // A window of one size has nothing to maximise to.
-        window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        window->setWindowFlags(type | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     }
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})

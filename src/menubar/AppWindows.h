@@ -12,6 +12,7 @@ class QWidget;
 
 // The app's windows under their keys ("welcome", "editor", "settings"): each made on first
 // request and then reused (closing hides it), its frame kept under "Tovali-" and its key.
+// Under a tiling window manager they are dialogs, which tiling managers float.
 class AppWindows : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +24,9 @@ public:
         std::function<QWidget *()> make;
     };
 
-    explicit AppWindows(QObject *parent = nullptr);
+    enum class Placement { stacked, floatingOverTiles };
+
+    explicit AppWindows(Placement placement = Placement::stacked, QObject *parent = nullptr);
     ~AppWindows() override;
 
     // Makes the window when there is none yet, then brings it to the front on the user's
@@ -41,5 +44,6 @@ private:
     QWidget *make(const Spec &spec);
     void keepFrame(const QString &key, QWidget *window);
 
+    Placement m_placement;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -141,14 +141,17 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
     const qint64 wanted = *std::max_element(numbers.cbegin(), numbers.cend());
     const qint64 count = m_desktops.desktopCount();
     if (count < wanted) {
-        progress(QStringLiteral("Creating ") + plural(wanted - count, QStringLiteral("desktop"))
-                 + u'…');
+        // Where desktops come into being on demand, ensuring them creates nothing to tell of.
+        const bool creates = !m_desktops.makesDesktopsOnDemand();
+        if (creates)
+            progress(QStringLiteral("Creating ") + plural(wanted - count, QStringLiteral("desktop"))
+                     + u'…');
         const qint64 created =
             co_await m_desktops.ensureDesktops(std::min(wanted, maxDesktops));
         if (created < wanted)
             log(QStringLiteral("Could only create %1 of %2 desktops.").arg(created).arg(wanted),
                 true);
-        else
+        else if (creates)
             log(QStringLiteral("Created ") + plural(wanted - count, QStringLiteral("desktop"))
                     + u'.',
                 false);

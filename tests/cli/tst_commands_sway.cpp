@@ -15,6 +15,7 @@ private slots:
     void captureWritesWhatEachWorkspaceShows();
     void restoreAfterALoginBringsEverythingBack();
     void restoreMovesAStrayWindowAndNamesWorkspaces();
+    void restoreCreatesNoWorkspaces();
 
 private:
     std::unique_ptr<TilingSession> m_sway;
@@ -138,6 +139,21 @@ void CommandsSwayTest::restoreMovesAStrayWindowAndNamesWorkspaces()
     QCOMPARE(restore.status, 0);
     QCOMPARE(m_sway->workspacesOf("xterm"), QList<qint64>{2});
     QCOMPARE(m_sway->workspaceNames(), (QStringList{"1", "2: Code"}));
+}
+
+void CommandsSwayTest::restoreCreatesNoWorkspaces()
+{
+    TilingUser user(*m_sway, "sway");
+    // Without names to write, the layout's desktops are still there without being created.
+    user.writeLayout(R"({"desktops": [{"name": "Mail", "items": []}, {"name": "Code", "items": []},
+                                      {"name": "Docs", "items": []}],
+                         "settings": {"showMissionControlNames": false}})");
+
+    const CommandResult restore = user.tovali({"--restore"});
+
+    QCOMPARE(restore.out, "• Nothing to restore — add items in Edit Layout.\n");
+    QCOMPARE(restore.status, 0);
+    QCOMPARE(m_sway->workspaceNames(), QStringList{"1"});
 }
 
 QTEST_GUILESS_MAIN(CommandsSwayTest)

@@ -1,12 +1,11 @@
 #include "support/CommandRun.h"
+#include "support/RunningApp.h"
 #include "support/X11Session.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
-
-#include <csignal>
 
 // The menu-bar app as a user starts it: the executable with no command, on a virtual X server
 // under openbox with a tray panel. It tells what it shows with TOVALI_DEBUG; these tests read
@@ -38,73 +37,19 @@ QByteArray layout(bool completedSetup)
            + (completedSetup ? "true" : "false") + "}}";
 }
 
-// One running app and what it has printed so far.
-class RunningApp {
-public:
-    RunningApp(const CommandRun &run, const X11Session &session, const QStringList &arguments = {},
-               const QList<std::pair<QString, QString>> &extra = {})
-    {
-        QList<std::pair<QString, QString>> environment = {
-            {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", session.display()}, {"TOVALI_DEBUG", "1"},
-            {"XDG_RUNTIME_DIR", runtimeFolder(run)}};
-        environment.append(extra);
-        m_process = run.start(arguments, environment);
-    }
-    ~RunningApp()
-    {
-        if (m_process->state() != QProcess::NotRunning) {
-            m_process->kill();
-            m_process->waitForFinished();
-        }
-    }
-
-    // Waits until the app has printed a line containing text.
-    bool printed(const QString &text)
-    {
-        return X11Session::waitFor([&] {
-            m_process->waitForReadyRead(50);
-            m_err += QString::fromUtf8(m_process->readAllStandardError());
-            return m_err.contains(text);
-        });
-    }
-    QString output() const { return m_err; }
-    // Ends the app as the session does at logout; its exit status.
-    int terminate()
-    {
-        ::kill(pid_t(m_process->processId()), SIGTERM);
-        return finished();
-    }
-    // Waits for the end of a run that ends by itself; its exit status.
-    int finished()
-    {
-        if (!m_process->waitForFinished(15000))
-            return -1;
-        m_err += QString::fromUtf8(m_process->readAllStandardError());
-        return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
-    }
-
-    // The one folder the app and its later starts share to find each other.
-    static QString runtimeFolder(const CommandRun &run)
-    {
-        const QString folder = run.home() + "/runtime";
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return folder;
-    }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    QString m_err;
-};
+// The app on the X server of the session, with what the test adds.
+QList<std::pair<QString, QString>> onX11(const X11Session &session, QList<std::pair<QString, QString>> extra = {})
+{
+    return QList<std::pair<QString, QString>>{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", session.display()}} + extra;
+}
 
 // The app on the session's own desktops, its layout where Linux keeps it.
 std::unique_ptr<RunningApp> startOnLinux(const CommandRun &run, const X11Session &session,
                                          const QStringList &arguments = {})
 {
     CommandRun::writeFile(run.home() + "/.local/share/Tovali/layout.json", layout(true));
-    return std::make_unique<RunningApp>(run, session, arguments,
-                                        QList<std::pair<QString, QString>>{
-                                            {"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    return std::make_unique<RunningApp>(
+        run, onX11(session, {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}}), arguments);
 }
 
 bool hasWindowTitled(const X11Session &session, const QString &title)
@@ -126,7 +71,7 @@ void MenuBarAppTest::followsDesktopChangesMadeElsewhere()
     CommandRun run;
     run.writeWorld(threeDesktops);
     run.writeLayout(layout(true));
-    RunningApp app(run, session);
+    RunningApp app(run, onX11(session));
     QVERIFY2(app.printed("status: rectangle.stack \" Mail\""), qPrintable(app.output()));
     QVERIFY(X11Session::waitFor([&] { return session.showsTrayIcon("tovali"); }));
 
@@ -148,10 +93,10 @@ void MenuBarAppTest::aSecondStartOpensItsWindowInTheFirst()
     CommandRun run;
     run.writeWorld(threeDesktops);
     run.writeLayout(layout(true));
-    RunningApp app(run, session);
+    RunningApp app(run, onX11(session));
     QVERIFY2(app.printed("status: "), qPrintable(app.output()));
 
-    RunningApp second(run, session, {"--show", "about"});
+    RunningApp second(run, onX11(session), {"--show", "about"});
     QCOMPARE(second.finished(), 0);
 
     QVERIFY2(app.printed("window: settings \"Tovali Settings\""), qPrintable(app.output()));
@@ -167,7 +112,7 @@ void MenuBarAppTest::closingTheWelcomeRecordsThatSetupWasSeen()
     CommandRun run;
     run.writeWorld(threeDesktops);
     run.writeLayout(layout(false));
-    RunningApp app(run, session);
+    RunningApp app(run, onX11(session));
     QVERIFY(hasWindowTitled(session, "Welcome to Tovali"));
 
     session.run("wmctrl", {"-c", "Welcome to Tovali"});
@@ -185,7 +130,7 @@ void MenuBarAppTest::onLinuxDesktopsTheNamesReachThePagerAndEverySwitchShowsOne(
     CommandRun run;
     const QString layoutPath = run.home() + "/.local/share/Tovali/layout.json";
     CommandRun::writeFile(layoutPath, layout(true));
-    RunningApp app(run, session, {}, {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    RunningApp app(run, onX11(session, {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}}));
     QVERIFY2(app.printed("status: rectangle.stack \" Mail\""), qPrintable(app.output()));
     // Named desktops carry their names; the unnamed third keeps the one it had.
     QVERIFY(X11Session::waitFor([&] { return session.desktopNames() == QStringList{"Mail", "Code", "three"}; }));
@@ -252,8 +197,8 @@ void MenuBarAppTest::aWindowAskedForAgainComesToTheCurrentDesktop()
 
     session.run("wmctrl", {"-s", "1"});
     QVERIFY(X11Session::waitFor([&] { return session.currentDesktop() == 1; }));
-    RunningApp second(run, session, {"--show", "layout"},
-                      {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}});
+    RunningApp second(run, onX11(session, {{"TOVALI_PLATFORM", "x11"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}}),
+                      {"--show", "layout"});
     QCOMPARE(second.finished(), 0);
 
     QVERIFY2(X11Session::waitFor([&] {

@@ -36,7 +36,14 @@ QString userName(uid_t uid)
 }
 
 // Views: sway marks them with their shell, i3 with their X11 window.
-void collectWindows(const QJsonObject &node, qint64 workspace, QList<TilingSession::Window> &windows)
+QRect rectOf(const QJsonObject &node)
+{
+    const QJsonObject rect = node.value("rect").toObject();
+    return QRect(rect.value("x").toInt(), rect.value("y").toInt(), rect.value("width").toInt(),
+                 rect.value("height").toInt());
+}
+
+void collectWindows(const QJsonObject &node, qint64 workspace, bool floating, QList<TilingSession::Window> &windows)
 {
     const QString type = node.value("type").toString();
     if ((type == "output" && node.value("name").toString() == "__i3") || type == "dockarea")
@@ -47,13 +54,13 @@ void collectWindows(const QJsonObject &node, qint64 workspace, QList<TilingSessi
         const QString appID = node.value("app_id").toString();
         const QString instance = node.value("window_properties").toObject().value("instance").toString();
         windows.append({quint64(node.value("id").toInteger()), workspace, appID.isEmpty() ? instance : appID,
-                        node.value("name").toString()});
+                        node.value("name").toString(), node.value("focused").toBool(), floating, rectOf(node)});
         return;
     }
-    for (const char *children : {"nodes", "floating_nodes"}) {
-        for (const QJsonValue &child : node.value(children).toArray())
-            collectWindows(child.toObject(), workspace, windows);
-    }
+    for (const QJsonValue &child : node.value("nodes").toArray())
+        collectWindows(child.toObject(), workspace, floating, windows);
+    for (const QJsonValue &child : node.value("floating_nodes").toArray())
+        collectWindows(child.toObject(), workspace, true, windows);
 }
 
 } // namespace
@@ -79,6 +86,32 @@ TilingSession::~TilingSession()
             stop(m_windowManager);
     }
     stop(m_server);
+    stop(m_bus);
+}
+
+// A session bus of the test's own, for the bar's tray: root runs it, and the user sway runs as
+// may connect too.
+bool TilingSession::startBus()
+{
+    const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
+    if (!writeFile(config, "<busconfig><type>session</type><listen>unix:tmpdir=" + m_folder.path().toLocal8Bit()
+                               + "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow user=\"*\"/>"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/>"
+                                 "</policy></busconfig>")) {
+        m_error = QStringLiteral("cannot write the session bus's configuration");
+        return false;
+    }
+    m_bus.start(QStringLiteral("dbus-daemon"), {"--config-file=" + config, "--nofork", "--print-address"});
+    QByteArray address;
+    waitFor([&] {
+        address += m_bus.readAllStandardOutput();
+        return address.contains('\n') || m_bus.state() == QProcess::NotRunning;
+    }, 10000);
+    m_busAddress = QString::fromLocal8Bit(address).trimmed();
+    if (m_busAddress.isEmpty())
+        m_error = QStringLiteral("dbus-daemon did not start (scripts/test-setup.sh installs it)");
+    return !m_busAddress.isEmpty();
 }
 
 bool TilingSession::startSway()
@@ -93,7 +126,7 @@ bool TilingSession::startSway()
     m_runtime = m_folder.filePath(QStringLiteral("runtime"));
     const QString config = m_folder.filePath(QStringLiteral("config"));
     if (!QDir().mkpath(m_runtime) || ::chown(m_runtime.toLocal8Bit().constData(), user->pw_uid, user->pw_gid) != 0
-        || !writeFile(config, "xwayland enable\n")) {
+        || !writeFile(config, "xwayland enable\nbar {\n    position top\n    tray_output *\n}\n")) {
         m_error = QStringLiteral("cannot prepare sway's runtime folder");
         return false;
     }
@@ -102,8 +135,11 @@ bool TilingSession::startSway()
     QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    if (!startBus())
+        return false;
     const QStringList environment{"PATH=/usr/bin:/bin", "HOME=" + m_runtime, "XDG_RUNTIME_DIR=" + m_runtime,
-                                  "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"};
+                                  "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
+                                  "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress};
     QStringList command = QStringList{"env", "-i"} + environment + QStringList{"sway", "-c", config};
     if (root)
         command = QStringList{"-u", QString::fromLocal8Bit(user->pw_name), "--"} + command;
@@ -179,9 +215,14 @@ bool TilingSession::startI3()
 QList<std::pair<QString, QString>> TilingSession::variables() const
 {
     if (m_kind == Kind::i3)
-        return {{"DISPLAY", m_display}, {"SWAYSOCK", ""}, {"I3SOCK", ""}, {"WAYLAND_DISPLAY", ""}};
-    return {{"SWAYSOCK", m_socket},     {"I3SOCK", ""},         {"XDG_RUNTIME_DIR", m_runtime},
-            {"WAYLAND_DISPLAY", "wayland-1"}, {"DISPLAY", m_display}};
+        return {{"DISPLAY", m_display}, {"SWAYSOCK", ""}, {"I3SOCK", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    return {{"SWAYSOCK", m_socket},
+            {"I3SOCK", ""},
+            {"QT_QPA_PLATFORM", ""},
+            {"XDG_RUNTIME_DIR", m_runtime},
+            {"WAYLAND_DISPLAY", m_runtime + QStringLiteral("/wayland-1")},
+            {"DISPLAY", m_display},
+            {"DBUS_SESSION_BUS_ADDRESS", m_busAddress}};
 }
 
 qint64 TilingSession::startClient(const QString &program, const QStringList &arguments, const QString &folder)
@@ -262,8 +303,18 @@ qint64 TilingSession::focusedWorkspace() const
 QList<TilingSession::Window> TilingSession::windows() const
 {
     QList<Window> list;
-    collectWindows(ask(QStringLiteral("get_tree")).object(), -1, list);
+    collectWindows(ask(QStringLiteral("get_tree")).object(), -1, false, list);
     return list;
+}
+
+QList<QRect> TilingSession::outputs() const
+{
+    QList<QRect> frames;
+    for (const QJsonValue &output : ask(QStringLiteral("get_outputs")).array()) {
+        if (output.toObject().value("active").toBool())
+            frames.append(rectOf(output.toObject()));
+    }
+    return frames;
 }
 
 QList<qint64> TilingSession::workspacesOf(const QString &app) const
@@ -274,6 +325,22 @@ QList<qint64> TilingSession::workspacesOf(const QString &app) const
             found.append(window.workspace);
     }
     return found;
+}
+
+QStringList TilingSession::trayItems() const
+{
+    QProcess ask;
+    ask.start(QStringLiteral("dbus-send"),
+              {"--bus=" + m_busAddress, "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+               "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+               "string:org.kde.StatusNotifierWatcher", "string:RegisteredStatusNotifierItems"});
+    ask.waitForFinished(10000);
+    QStringList items;
+    for (const QString &line : QString::fromUtf8(ask.readAllStandardOutput()).split(u'\n')) {
+        if (const QString item = line.trimmed(); item.startsWith(QStringLiteral("string \"")))
+            items.append(item.mid(8).chopped(1));
+    }
+    return items;
 }
 
 bool TilingSession::closeEverything()

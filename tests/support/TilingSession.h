@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -11,7 +12,8 @@
 #include <vector>
 
 // A tiling window manager of its own for end-to-end tests, with real clients: a headless sway
-// (Wayland, with XWayland for X11 clients) or i3 on a virtual X server. Sway refuses to run
+// (Wayland, with XWayland for X11 clients, a session bus and a bar with a tray) or i3 on a
+// virtual X server. Sway refuses to run
 // as root: under root it runs as the test user the test setup makes, in a runtime folder of
 // its own; root still reaches its sockets. Everything it started stops with it.
 class TilingSession {
@@ -52,10 +54,18 @@ public:
         // The Wayland app id, else the X11 instance.
         QString app;
         QString title;
+        bool focused = false;
+        bool floating = false;
+        // Where the window manager put it, in the layout's coordinates.
+        QRect frame;
     };
+    // The outputs' frames, in the layout's coordinates.
+    QList<QRect> outputs() const;
     // The windows on workspaces, in the tree's order.
     QList<Window> windows() const;
     QList<qint64> workspacesOf(const QString &app) const;
+    // The status items the bar's tray shows, as the watcher on the session bus lists them.
+    QStringList trayItems() const;
     // Closes every window, waits until they are gone and goes back to workspace 1, named "1":
     // how the session looks after a fresh login.
     bool closeEverything();
@@ -64,6 +74,7 @@ public:
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
 
 private:
+    bool startBus();
     bool startSway();
     bool startI3();
     QJsonDocument ask(const QString &type) const;
@@ -74,7 +85,9 @@ private:
     QString m_runtime;
     QString m_socket;
     QString m_display;
+    QString m_busAddress;
     QString m_error;
+    QProcess m_bus;
     QProcess m_server;
     QProcess m_windowManager;
     std::vector<std::unique_ptr<QProcess>> m_clients;

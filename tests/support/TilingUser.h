@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/CommandRun.h"
+#include "support/RunningApp.h"
 #include "support/TilingSession.h"
 
 #include <QDir>
@@ -31,11 +32,11 @@ public:
         return home() + u'/' + name;
     }
 
-    CommandResult tovali(const QStringList &arguments) const
+    CommandResult tovali(const QStringList &arguments) const { return m_run.run(arguments, environment()); }
+    // The app, started as the session's user starts it.
+    std::unique_ptr<RunningApp> startApp(const QStringList &arguments = {}) const
     {
-        QList<std::pair<QString, QString>> environment = m_session.variables();
-        environment += {{"TOVALI_PLATFORM", m_platform}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}};
-        return m_run.run(arguments, environment);
+        return std::make_unique<RunningApp>(m_run, environment(), arguments);
     }
     // Until terminals in these folders have their shells: the folders they show.
     bool waitForTerminalsIn(const QStringList &folders) const
@@ -48,6 +49,13 @@ public:
     }
 
 private:
+    QList<std::pair<QString, QString>> environment() const
+    {
+        return m_session.variables()
+               + QList<std::pair<QString, QString>>{
+                   {"TOVALI_PLATFORM", m_platform}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}};
+    }
+
     const TilingSession &m_session;
     QString m_platform;
     CommandRun m_run;

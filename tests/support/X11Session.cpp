@@ -328,10 +328,10 @@ quint32 X11Session::focusedWindow() const
     return run(QStringLiteral("xdotool"), {"getwindowfocus"}).trimmed().toUInt();
 }
 
-QList<quint32> X11Session::unmanagedWindows(const QString &instance) const
+QList<quint32> X11Session::unmanagedWindowsOn(const QString &display, const QString &instance)
 {
     QList<quint32> found;
-    askDisplay(m_display, [&](xcb_connection_t *connection) {
+    askDisplay(display, [&](xcb_connection_t *connection) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
         for (const xcb_window_t window : children(connection, root)) {
             xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(

@@ -68,7 +68,9 @@ public:
     quint32 focusedWindow() const;
     // The shown windows of a program (by its WM_CLASS instance) that no window manager
     // manages: override-redirect, as menus and on-screen displays are.
-    QList<quint32> unmanagedWindows(const QString &instance) const;
+    QList<quint32> unmanagedWindows(const QString &instance) const { return unmanagedWindowsOn(m_display, instance); }
+    // The same on any X display, such as XWayland's.
+    static QList<quint32> unmanagedWindowsOn(const QString &display, const QString &instance);
     // Whether the first window is stacked above the second (or above its frame).
     bool stacksAbove(quint32 upper, quint32 lower) const;
     // Whether the window is iconified (minimised or hidden with its desktop).

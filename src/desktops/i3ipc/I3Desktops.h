@@ -37,9 +37,11 @@ public:
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) override;
     // Workspaces are made on demand: wanted ones exist as soon as they are asked for.
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
+    bool makesDesktopsOnDemand() override { return true; }
     // A window opens on the focused workspace.
     qint64 windowSettleMs() override { return 0; }
 
+    bool tilesWindows() override { return true; }
     bool hasDesktopConditions() override { return false; }
     bool desktopsReorderByRecentUse() override { return false; }
     void fixDesktopOrder() override {}

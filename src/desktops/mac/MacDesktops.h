@@ -35,8 +35,10 @@ public:
     QCoro::Task<bool> switchToDesktop(qint64 number) override;
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) override;
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
+    bool makesDesktopsOnDemand() override { return false; }
     qint64 windowSettleMs() override;
 
+    bool tilesWindows() override { return false; }
     bool hasDesktopConditions() override { return true; }
     bool desktopsReorderByRecentUse() override;
     void fixDesktopOrder() override;

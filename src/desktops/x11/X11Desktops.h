@@ -37,9 +37,12 @@ public:
     QCoro::Task<bool> switchToDesktop(qint64 number) override;
     QCoro::Task<MoveResult> moveWindowToDesktop(WindowInfo window, qint64 number) override;
     QCoro::Task<qsizetype> ensureDesktops(qsizetype wanted) override;
+    bool makesDesktopsOnDemand() override { return false; }
     // The window manager puts a window on its desktop as it maps it.
     qint64 windowSettleMs() override { return 0; }
 
+    // EWMH does not tell tiling managers apart: windows are placed as stacking ones place them.
+    bool tilesWindows() override { return false; }
     // Window managers keep desktops where they are and switch by request.
     bool hasDesktopConditions() override { return false; }
     bool desktopsReorderByRecentUse() override { return false; }
