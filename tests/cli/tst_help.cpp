@@ -50,9 +50,8 @@ void HelpTest::commandsLoadNothingOfTheGUI()
     QVERIFY(tovali.waitForFinished(30000));
     const QString loaded = QString::fromLocal8Bit(tovali.readAllStandardError());
     QVERIFY2(loaded.contains(u"libQt6Core"_qs), "LD_DEBUG lists no libraries here");
-    // Qt Network stays: the i3 and sway desktop system talks over a local socket.
     for (const QString &library : {u"libQt6Gui"_qs, u"libQt6Widgets"_qs, u"libQt6Svg"_qs, u"libQt6OpenGL"_qs,
-                                   u"libGL"_qs, u"libEGL"_qs})
+                                   u"libGL"_qs, u"libEGL"_qs, u"libQt6Network"_qs})
         QVERIFY2(!loaded.contains(library), qPrintable(library + u" is loaded"_qs));
 }
 

@@ -1,24 +1,12 @@
 #include "desktops/i3ipc/I3Connection.h"
 
-#include <QDeadlineTimer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 namespace {
 
 // What Tovali listens to: the active workspace and windows coming, going and moving. The
 // window manager announces its own end too.
 const QByteArray subscription = R"(["workspace","window","shutdown"])";
-
-bool writeAll(QLocalSocket &socket, const QByteArray &bytes, QDeadlineTimer deadline)
-{
-    if (socket.write(bytes) != bytes.size())
-        return false;
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -40,45 +28,42 @@ I3Connection::Opening I3Connection::open(const QString &socketPath, int replyTim
 
 bool I3Connection::connectRequests()
 {
-    m_requests = std::make_unique<QLocalSocket>();
+    m_requests = std::make_unique<UnixSocket>();
     m_requestReader = {};
-    m_requests->connectToServer(m_path);
-    if (m_requests->waitForConnected(m_replyTimeoutMs))
+    if (m_requests->connectTo(m_path))
         return true;
-    m_error = QStringLiteral("cannot connect to the window manager's socket %1: %2")
-                  .arg(m_path, m_requests->errorString());
+    m_error = QStringLiteral("cannot connect to the window manager's socket %1: %2").arg(m_path, m_requests->error());
     m_requests.reset();
     return false;
 }
 
 bool I3Connection::subscribe()
 {
-    m_events = new QLocalSocket(this);
-    m_events->connectToServer(m_path);
-    const QDeadlineTimer deadline(m_replyTimeoutMs);
-    if (!m_events->waitForConnected(m_replyTimeoutMs)
-        || !writeAll(*m_events, IpcMessage::encode(IpcMessage::subscribe, subscription), deadline)) {
+    if (!m_events.connectTo(m_path)
+        || !m_events.writeAll(IpcMessage::encode(IpcMessage::subscribe, subscription), QDeadlineTimer(m_replyTimeoutMs))) {
         m_error = QStringLiteral("cannot subscribe to the window manager's events on %1: %2")
-                      .arg(m_path, m_events->errorString());
+                      .arg(m_path, m_events.error());
         return false;
     }
     // The answer comes in with the events; a refusal shows as events that never come.
-    connect(m_events, &QLocalSocket::readyRead, this, &I3Connection::readEvents);
-    connect(m_events, &QLocalSocket::disconnected, this,
-            [this] { fail(QStringLiteral("the window manager closed its socket ") + m_path); });
+    m_eventsWaiting = new QSocketNotifier(m_events.descriptor(), QSocketNotifier::Read, this);
+    connect(m_eventsWaiting, &QSocketNotifier::activated, this, &I3Connection::readEvents);
     return true;
 }
 
 void I3Connection::readEvents()
 {
-    m_eventReader.append(m_events->readAll());
+    m_eventReader.append(m_events.readAvailable());
     while (const auto packet = m_eventReader.next()) {
         if (packet->isEvent())
             emit event(packet->event(), packet->payload);
     }
-    if (!m_eventReader.error().isEmpty()) {
+    if (m_events.closed()) {
+        m_eventsWaiting->setEnabled(false);
+        fail(QStringLiteral("the window manager closed its socket ") + m_path);
+    } else if (!m_eventReader.error().isEmpty()) {
+        m_eventsWaiting->setEnabled(false);
         fail(QStringLiteral("the window manager's socket %1 sent %2").arg(m_path, m_eventReader.error()));
-        m_events->abort();
     }
 }
 
@@ -101,9 +86,9 @@ std::optional<QByteArray> I3Connection::request(quint32 type, const QByteArray &
         m_requests.reset();
         return std::nullopt;
     };
-    if (!writeAll(*m_requests, IpcMessage::encode(type, payload), deadline))
+    if (!m_requests->writeAll(IpcMessage::encode(type, payload), deadline))
         return giveUp(QStringLiteral("cannot write to the window manager's socket %1: %2")
-                          .arg(m_path, m_requests->errorString()));
+                          .arg(m_path, m_requests->error()));
     for (;;) {
         while (const auto packet = m_requestReader.next()) {
             if (packet->isEvent())
@@ -118,14 +103,12 @@ std::optional<QByteArray> I3Connection::request(quint32 type, const QByteArray &
         if (!m_requestReader.error().isEmpty())
             return giveUp(QStringLiteral("the window manager's socket %1 sent %2")
                               .arg(m_path, m_requestReader.error()));
-        if (deadline.hasExpired() || !m_requests->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (m_requests->state() != QLocalSocket::ConnectedState && m_requests->bytesAvailable() == 0)
-                return giveUp(QStringLiteral("the window manager closed its socket ") + m_path);
-            if (deadline.hasExpired())
-                return giveUp(QStringLiteral("the window manager did not answer within %1 ms on %2")
-                                  .arg(m_replyTimeoutMs)
-                                  .arg(m_path));
-        }
-        m_requestReader.append(m_requests->readAll());
+        if (m_requests->closed())
+            return giveUp(QStringLiteral("the window manager closed its socket ") + m_path);
+        if (deadline.hasExpired())
+            return giveUp(QStringLiteral("the window manager did not answer within %1 ms on %2")
+                              .arg(m_replyTimeoutMs)
+                              .arg(m_path));
+        m_requestReader.append(m_requests->readSome(deadline));
     }
 }

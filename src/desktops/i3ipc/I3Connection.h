@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktops/i3ipc/IpcMessage.h"
+#include "desktops/i3ipc/UnixSocket.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -9,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 // Tovali's two connections to an i3 or sway IPC socket: one for requests, answered in turn,
 // and one subscribed to workspace and window events, which come in through the event loop.
@@ -51,9 +52,10 @@ private:
     QString m_path;
     int m_replyTimeoutMs;
     QString m_error;
-    std::unique_ptr<QLocalSocket> m_requests;
+    std::unique_ptr<UnixSocket> m_requests;
     IpcMessage::Reader m_requestReader;
-    QLocalSocket *m_events = nullptr;
+    UnixSocket m_events;
+    QSocketNotifier *m_eventsWaiting = nullptr;
     IpcMessage::Reader m_eventReader;
     bool m_brokenSignalled = false;
 };
