@@ -4,6 +4,7 @@
 #include "core/ProgramFile.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -11,22 +12,6 @@
 #include <system_error>
 
 #include <unistd.h>
-
-namespace {
-
-// Installed, the app lies at TOVALI_APP_FROM_COMMAND from the command's folder; in the build
-// folder, beside it.
-std::filesystem::path appProgram(const std::filesystem::path &command)
-{
-    const std::filesystem::path folder = command.parent_path();
-    const std::filesystem::path installed = folder / TOVALI_APP_FROM_COMMAND;
-    std::error_code error;
-    if (std::filesystem::exists(installed, error))
-        return installed;
-    return folder / std::filesystem::path(TOVALI_APP_FROM_COMMAND).filename();
-}
-
-} // namespace
 
 int execApp(char *argv[])
 {
@@ -38,12 +23,12 @@ int execApp(char *argv[])
                                 .arg(QString::fromStdString(error.message())));
         return 2;
     }
-    const std::filesystem::path app = appProgram(command);
+    const QByteArray app = QFile::encodeName(ProgramFile::appPath(QFile::decodeName(command.c_str())));
     qputenv(ProgramFile::commandVariable, QByteArray(command.c_str()));
-    execv(app.c_str(), argv);
+    execv(app.constData(), argv);
     const int reason = errno;
     qunsetenv(ProgramFile::commandVariable);
     Console::printError(QStringLiteral("tovali: cannot start the app (%1): %2")
-                            .arg(QString::fromLocal8Bit(app.c_str()), QString::fromLocal8Bit(std::strerror(reason))));
+                            .arg(QFile::decodeName(app), QString::fromLocal8Bit(std::strerror(reason))));
     return 2;
 }

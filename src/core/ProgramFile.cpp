@@ -1,6 +1,8 @@
 #include "core/ProgramFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,6 +25,15 @@ void adoptCommand()
 {
     commandPath() = qEnvironmentVariable(commandVariable);
     qunsetenv(commandVariable);
+}
+
+QString appPath(const QString &command)
+{
+    const QDir folder = QFileInfo(command).dir();
+    const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral(TOVALI_APP_FROM_COMMAND)));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return folder.filePath(QFileInfo(QStringLiteral(TOVALI_APP_FROM_COMMAND)).fileName());
 }
 
 } // namespace ProgramFile

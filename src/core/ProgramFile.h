@@ -14,5 +14,8 @@ inline constexpr char commandVariable[] = "TOVALI_COMMAND";
 QString path();
 // Takes the command's path from the environment, leaving none for the processes the app starts.
 void adoptCommand();
+// The app's program of the command at that path: installed, where the installation puts it;
+// in the build folder, beside the command.
+QString appPath(const QString &command);
 
 } // namespace ProgramFile

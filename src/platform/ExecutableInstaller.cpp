@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <filesystem>
 
@@ -14,11 +16,37 @@ Installation failure(const QString &error)
     return {Installation::Outcome::failed, error};
 }
 
+bool isReplaceable(const QString &path)
+{
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+// A temporary file beside the program, renamed over it: the program is always whole. It takes
+// the program's permissions.
+QString replace(const QString &program, const QString &newVersion)
+{
+    QFile source(newVersion);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QSaveFile replacement(program);
+    bool written = replacement.open(QIODevice::WriteOnly);
+    while (written && !source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        written = !chunk.isEmpty() && replacement.write(chunk) == chunk.size();
+    }
+    if (written && replacement.commit())
+        return {};
+    const QString error = replacement.error() != QFileDevice::NoError ? replacement.errorString() : source.errorString();
+    replacement.cancelWriting();
+    return error;
+}
+
 } // namespace
 
-ExecutableInstaller::ExecutableInstaller(Processes &processes, QString executable)
+ExecutableInstaller::ExecutableInstaller(Processes &processes, QList<InstalledFile> programs)
     : m_processes(processes)
-    , m_executable(std::move(executable))
+    , m_programs(std::move(programs))
 {
 }
 
@@ -27,56 +55,72 @@ QString ExecutableInstaller::systemVersion()
     return QSysInfo::productVersion();
 }
 
-QString ExecutableInstaller::backupPath() const
-{
-    return m_executable + QStringLiteral(".previous");
-}
-
 Installation ExecutableInstaller::install(const QString &file, const QString &)
 {
-    const QFileInfo target(m_executable);
-    if (!target.isWritable() || !QFileInfo(target.absolutePath()).isWritable())
-        return {Installation::Outcome::notWritable, {}};
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return failure(source.errorString());
-
-    const QString backup = backupPath();
-    QFile::remove(backup);
-    if (!QFile::copy(m_executable, backup))
-        return failure(QStringLiteral("cannot keep a copy of the current version at %1").arg(backup));
-
-    // A temporary file beside the executable, renamed over it: the program is always whole.
-    // It takes the executable's permissions.
-    QSaveFile replacement(m_executable);
-    bool written = replacement.open(QIODevice::WriteOnly);
-    while (written && !source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        written = !chunk.isEmpty() && replacement.write(chunk) == chunk.size();
+    for (const InstalledFile &program : std::as_const(m_programs)) {
+        if (!isReplaceable(program.path))
+            return {Installation::Outcome::notWritable, {}};
     }
-    if (!written || !replacement.commit()) {
-        const QString error = replacement.error() != QFileDevice::NoError ? replacement.errorString()
-                                                                           : source.errorString();
-        replacement.cancelWriting();
+    // Unpacked beside the command, only the members named: nothing else of the archive lands.
+    QTemporaryDir unpacked(QFileInfo(m_programs.first().path).absolutePath() + QStringLiteral("/.tovali-update-XXXXXX"));
+    if (!unpacked.isValid())
+        return failure(QStringLiteral("cannot make a folder to unpack the update in: ") + unpacked.errorString());
+    QStringList arguments{QStringLiteral("-xf"), file, QStringLiteral("-C"), unpacked.path(),
+                          QStringLiteral("--no-same-owner"), QStringLiteral("--no-same-permissions"),
+                          QStringLiteral("--")};
+    for (const InstalledFile &program : std::as_const(m_programs))
+        arguments.append(program.name);
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), arguments);
+    if (!tar.waitForFinished(60000) || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
+        const QString detail = QString::fromLocal8Bit(tar.readAllStandardError()).trimmed().section(u'\n', 0, 0);
+        return failure(QStringLiteral("the update is not an archive of the program's files (%1)")
+                           .arg(detail.isEmpty() ? tar.errorString() : detail));
+    }
+    for (const InstalledFile &program : std::as_const(m_programs)) {
+        if (!QFileInfo(unpacked.filePath(program.name)).isFile())
+            return failure(QStringLiteral("the update lacks the program file %1").arg(program.name));
+    }
+
+    for (qsizetype done = 0; done < m_programs.size(); ++done) {
+        const InstalledFile &program = m_programs[done];
+        const QString backup = backupPath(program.path);
         QFile::remove(backup);
-        return failure(error);
+        QString error;
+        if (!QFile::copy(program.path, backup))
+            error = QStringLiteral("cannot keep a copy of the current version at %1").arg(backup);
+        else
+            error = replace(program.path, unpacked.filePath(program.name));
+        if (!error.isEmpty()) {
+            QFile::remove(backup);
+            restoreBackups(done);
+            return failure(error);
+        }
     }
-    m_keepsBackup = true;
+    m_keepsBackups = true;
     return {Installation::Outcome::installed, {}};
+}
+
+void ExecutableInstaller::restoreBackups(qsizetype count)
+{
+    // A rename over the new version, so the program is never missing.
+    for (qsizetype i = 0; i < count; ++i) {
+        std::error_code ignored;
+        std::filesystem::rename(QFile::encodeName(backupPath(m_programs[i].path)).toStdString(),
+                                QFile::encodeName(m_programs[i].path).toStdString(), ignored);
+    }
 }
 
 ProcessStart ExecutableInstaller::relaunch()
 {
-    const ProcessStart start = m_processes.startDetached({m_executable, {}, {}, true});
-    if (!std::exchange(m_keepsBackup, false))
+    const ProcessStart start = m_processes.startDetached({m_programs.first().path, {}, {}, true});
+    if (!std::exchange(m_keepsBackups, false))
         return start;
     if (start.started) {
-        QFile::remove(backupPath());
+        for (const InstalledFile &program : std::as_const(m_programs))
+            QFile::remove(backupPath(program.path));
     } else {
-        // A rename over the new version, so the program is never missing.
-        std::error_code ignored;
-        std::filesystem::rename(QFile::encodeName(backupPath()).toStdString(),
-                                QFile::encodeName(m_executable).toStdString(), ignored);
+        restoreBackups(m_programs.size());
     }
     return start;
 }

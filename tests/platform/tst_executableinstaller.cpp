@@ -1,9 +1,12 @@
-// Replacing the program's executable on this machine: atomically, keeping the old version
-// until the new one has started, and putting it back when the new one does not start.
+// Replacing the program's files on this machine: the command and the app's program together,
+// each atomically, keeping the old version until the new one has started, and putting it back
+// when the new one does not start.
 #include "platform/ExecutableInstaller.h"
 #include "support/FileContents.h"
+#include "support/ProgramArchive.h"
 #include "support/SimWorld.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,75 +36,115 @@ class ExecutableInstallerTest : public QObject {
 
 private slots:
     void init();
-    void installsBesideAndRenamesOver();
+    void installsBothBesideAndRenamesOver();
     void oldVersionComesBackWhenTheNewOneDoesNotStart();
-    void unreadableUpdateChangesNothing();
+    void anUpdateThatIsNotBothProgramsChangesNothing_data();
+    void anUpdateThatIsNotBothProgramsChangesNothing();
     void programThatCannotBeReplaced();
 
 private:
+    QList<ExecutableInstaller::InstalledFile> programs() const
+    {
+        return {{u"tovali"_qs, m_command}, {u"tovali-app"_qs, m_app}};
+    }
+    // Everything in the program's folder, but what the update was downloaded to.
+    QStringList folderFiles() const
+    {
+        return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
+               .filter(QRegularExpression(u"^(?!update$)"_qs));
+    }
+
     std::unique_ptr<QTemporaryDir> m_folder;
-    QString m_program;
+    QString m_command;
+    QString m_app;
     QString m_update;
 };
 
 void ExecutableInstallerTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
-    m_program = m_folder->filePath(u"Tovali"_qs);
-    m_update = m_folder->filePath(u"Tovali-1.2"_qs);
-    QVERIFY(write(m_program, "old version", executable));
-    QVERIFY(write(m_update, "new version", QFile::ReadOwner | QFile::WriteOwner));
+    m_command = m_folder->filePath(u"tovali"_qs);
+    m_app = m_folder->filePath(u"tovali-app"_qs);
+    m_update = m_folder->filePath(u"update"_qs);
+    QVERIFY(write(m_command, "old command", executable));
+    QVERIFY(write(m_app, "old app", executable));
+    QVERIFY(write(m_update, programArchive({{u"tovali"_qs, "new command"}, {u"tovali-app"_qs, "new app"}}),
+                  QFile::ReadOwner | QFile::WriteOwner));
 }
 
-void ExecutableInstallerTest::installsBesideAndRenamesOver()
+void ExecutableInstallerTest::installsBothBesideAndRenamesOver()
 {
     auto mac = simulatedMac("{}");
-    ExecutableInstaller installer(mac->processes(), m_program);
+    ExecutableInstaller installer(mac->processes(), programs());
     const Installation installation = installer.install(m_update, u"1.2"_qs);
     QCOMPARE(installation.outcome, Installation::Outcome::installed);
-    QCOMPARE(fileContents(m_program), QByteArray("new version"));
-    // The program keeps its own permissions, not the download's.
-    QCOMPARE(modeBits(m_program), executable);
-    QCOMPARE(fileContents(installer.backupPath()), QByteArray("old version"));
-    QCOMPARE(fileContents(m_update), QByteArray("new version"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files),
-             (QStringList{u"Tovali"_qs, u"Tovali-1.2"_qs, u"Tovali.previous"_qs}));
+    QCOMPARE(fileContents(m_command), QByteArray("new command"));
+    QCOMPARE(fileContents(m_app), QByteArray("new app"));
+    // The programs keep their own permissions, not the download's.
+    QCOMPARE(modeBits(m_command), executable);
+    QCOMPARE(modeBits(m_app), executable);
+    QCOMPARE(fileContents(ExecutableInstaller::backupPath(m_command)), QByteArray("old command"));
+    QCOMPARE(fileContents(ExecutableInstaller::backupPath(m_app)), QByteArray("old app"));
+    QCOMPARE(folderFiles(), (QStringList{u"tovali"_qs, u"tovali-app"_qs, u"tovali-app.previous"_qs,
+                                         u"tovali.previous"_qs}));
 
     QVERIFY(installer.relaunch().started);
-    QCOMPARE(mac->journal(), QStringList{u"command "_qs + m_program});
-    QVERIFY(!QFile::exists(installer.backupPath()));
+    QCOMPARE(mac->journal(), QStringList{u"command "_qs + m_command});
+    QCOMPARE(folderFiles(), (QStringList{u"tovali"_qs, u"tovali-app"_qs}));
 }
 
 void ExecutableInstallerTest::oldVersionComesBackWhenTheNewOneDoesNotStart()
 {
     auto mac = simulatedMac(R"({"shellMissing": true})");
-    ExecutableInstaller installer(mac->processes(), m_program);
+    ExecutableInstaller installer(mac->processes(), programs());
     QCOMPARE(installer.install(m_update, u"1.2"_qs).outcome, Installation::Outcome::installed);
     const ProcessStart start = installer.relaunch();
     QVERIFY(!start.started);
     QVERIFY(!start.error.isEmpty());
-    QCOMPARE(fileContents(m_program), QByteArray("old version"));
-    QCOMPARE(modeBits(m_program), executable);
-    QVERIFY(!QFile::exists(installer.backupPath()));
+    QCOMPARE(fileContents(m_command), QByteArray("old command"));
+    QCOMPARE(fileContents(m_app), QByteArray("old app"));
+    QCOMPARE(modeBits(m_command), executable);
+    QCOMPARE(folderFiles(), (QStringList{u"tovali"_qs, u"tovali-app"_qs}));
 }
 
-void ExecutableInstallerTest::unreadableUpdateChangesNothing()
+void ExecutableInstallerTest::anUpdateThatIsNotBothProgramsChangesNothing_data()
 {
+    QTest::addColumn<QByteArray>("update");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("a lone executable") << QByteArray("\x7f" "ELF new command") << true;
+    QTest::newRow("an archive without the app") << programArchive({{u"tovali"_qs, "new command"}}) << true;
+    // Members elsewhere than the programs' names are never unpacked.
+    QTest::newRow("an archive of other files")
+        << programArchive({{u"tovali.previous"_qs, "planted"}, {u"other"_qs, "planted"}}) << true;
+}
+
+void ExecutableInstallerTest::anUpdateThatIsNotBothProgramsChangesNothing()
+{
+    QFETCH(QByteArray, update);
+    QFETCH(bool, exists);
+    QFile::remove(m_update);
+    if (exists)
+        QVERIFY(write(m_update, update, QFile::ReadOwner | QFile::WriteOwner));
     auto mac = simulatedMac("{}");
-    ExecutableInstaller installer(mac->processes(), m_program);
-    const Installation installation = installer.install(m_folder->filePath(u"missing"_qs), u"1.2"_qs);
+    ExecutableInstaller installer(mac->processes(), programs());
+
+    const Installation installation = installer.install(m_update, u"1.2"_qs);
+
     QCOMPARE(installation.outcome, Installation::Outcome::failed);
     QVERIFY(!installation.error.isEmpty());
-    QCOMPARE(fileContents(m_program), QByteArray("old version"));
-    QCOMPARE(QDir(m_folder->path()).entryList(QDir::Files), (QStringList{u"Tovali"_qs, u"Tovali-1.2"_qs}));
+    QCOMPARE(fileContents(m_command), QByteArray("old command"));
+    QCOMPARE(fileContents(m_app), QByteArray("old app"));
+    QCOMPARE(folderFiles(), (QStringList{u"tovali"_qs, u"tovali-app"_qs}));
 }
 
 void ExecutableInstallerTest::programThatCannotBeReplaced()
 {
     auto mac = simulatedMac("{}");
-    ExecutableInstaller installer(mac->processes(), m_folder->filePath(u"gone/Tovali"_qs));
+    ExecutableInstaller installer(mac->processes(), {{u"tovali"_qs, m_command},
+                                                     {u"tovali-app"_qs, m_folder->filePath(u"gone/tovali-app"_qs)}});
     QCOMPARE(installer.install(m_update, u"1.2"_qs).outcome, Installation::Outcome::notWritable);
-    QCOMPARE(fileContents(m_update), QByteArray("new version"));
+    QCOMPARE(fileContents(m_command), QByteArray("old command"));
 }
 
 QTEST_GUILESS_MAIN(ExecutableInstallerTest)

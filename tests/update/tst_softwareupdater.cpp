@@ -6,6 +6,7 @@
 
 #include "core/VirtualClock.h"
 #include "platform/ExecutableInstaller.h"
+#include "support/ProgramArchive.h"
 #include "support/FileContents.h"
 #include "support/SimWorld.h"
 #include "support/TaskRunner.h"
@@ -40,12 +41,12 @@ public:
     void willFinishUpdateCycle() override { calls.append(u"finish"_qs); }
 };
 
-// The simulated Mac, except that the program is a real file on this machine.
+// The simulated Mac, except that the program's files are real files on this machine.
 class HostProgramPlatform : public RecordingPlatform {
 public:
-    HostProgramPlatform(SimulatedMac &mac, const QString &executable)
+    HostProgramPlatform(SimulatedMac &mac, const QString &command, const QString &app)
         : RecordingPlatform(mac)
-        , installer(mac.processes(), executable)
+        , installer(mac.processes(), {{u"tovali"_qs, command}, {u"tovali-app"_qs, app}})
     {
     }
     ProgramInstaller &programInstaller() override { return installer; }
@@ -399,11 +400,15 @@ void SoftwareUpdaterTest::installOnTheSimulatedMacIsJournalled()
 void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne()
 {
     // The running program is a copy of true; its update is false.
-    const QString program = m_scratch->filePath(u"Tovali"_qs);
+    const QString program = m_scratch->filePath(u"tovali"_qs);
+    const QString app = m_scratch->filePath(u"tovali-app"_qs);
     QVERIFY(QFile::copy(u"/bin/true"_qs, program));
-    const QByteArray update = fileContents(u"/bin/false"_qs);
+    QVERIFY(QFile::copy(u"/bin/true"_qs, app));
+    const QByteArray newVersion = fileContents(u"/bin/false"_qs);
+    QVERIFY(!newVersion.isEmpty());
+    const QByteArray update = programArchive({{u"tovali"_qs, newVersion}, {u"tovali-app"_qs, newVersion}});
     QVERIFY(!update.isEmpty());
-    HostProgramPlatform platform(*m_mac, program);
+    HostProgramPlatform platform(*m_mac, program, app);
     m_feed->publish({m_feed->release(u"1.2"_qs, update)});
     startUpdater(u"1.1"_qs, &platform);
 
@@ -411,12 +416,13 @@ void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne
     QVERIFY(Window::click(u"Install Update"_qs));
     processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
     QCOMPARE(m_updater->state().step, Step::installed);
-    QCOMPARE(fileContents(program), update);
+    QCOMPARE(fileContents(program), newVersion);
+    QCOMPARE(fileContents(app), newVersion);
     QCOMPARE(QProcess::execute(program, {}), 1);
-    QVERIFY(QFile::exists(platform.installer.backupPath()));
+    QVERIFY(QFile::exists(ExecutableInstaller::backupPath(program)));
     QVERIFY(Window::click(u"Relaunch"_qs));
     QCOMPARE(m_mac->journal(), QStringList{u"command "_qs + program});
-    QVERIFY(!QFile::exists(platform.installer.backupPath()));
+    QVERIFY(!QFile::exists(ExecutableInstaller::backupPath(program)));
 
     // A download that is not what the key signed is never installed.
     Release tampered = m_feed->release(u"1.3"_qs, "#!/bin/sh\necho tampered\n");
@@ -427,7 +433,8 @@ void SoftwareUpdaterTest::installReplacesACopiedExecutableAndRefusesATamperedOne
     QVERIFY(Window::click(u"Install Update"_qs));
     processEventsUntil([this] { return m_updater->canCheckForUpdates(); });
     QCOMPARE(Window::text(), u"Update failed\nThe update was refused and deleted: its signature does not match."_qs);
-    QCOMPARE(fileContents(program), update);
+    QCOMPARE(fileContents(program), newVersion);
+    QCOMPARE(fileContents(app), newVersion);
     QCOMPARE(downloads(), QStringList());
 }
 
@@ -490,7 +497,8 @@ void SoftwareUpdaterTest::cancelledDownloadLeavesNothing()
 void SoftwareUpdaterTest::unwritableProgramKeepsTheVerifiedUpdate()
 {
     // A program file in a folder that does not exist cannot be replaced, even by root.
-    HostProgramPlatform platform(*m_mac, m_scratch->filePath(u"missing/Tovali"_qs));
+    HostProgramPlatform platform(*m_mac, m_scratch->filePath(u"missing/tovali"_qs),
+                                 m_scratch->filePath(u"missing/tovali-app"_qs));
     m_feed->publish({m_feed->release(u"1.2"_qs, "program 1.2")});
     startUpdater(u"1.1"_qs, &platform);
     checkNow();

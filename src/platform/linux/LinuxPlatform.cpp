@@ -14,7 +14,9 @@ struct LinuxPlatform::Services {
     Syslog systemLog;
     XdgFolders folders;
     AutostartLoginItem loginItem{ProgramFile::path()};
-    ExecutableInstaller programInstaller{processes, ProgramFile::path()};
+    ExecutableInstaller programInstaller{processes,
+                                         {{QStringLiteral("tovali"), ProgramFile::path()},
+                                          {QStringLiteral("tovali-app"), ProgramFile::appPath(ProgramFile::path())}}};
     ExecutableFiles programFiles;
 };
 
