@@ -111,14 +111,55 @@ void ElementProbe::probe(qint32 pid, const std::optional<RunningApplication> &ap
                          QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted)
 {
     QHash<quint32, quint64> found;
-    for (quint64 elementID = 0; elementID < probedElementIDs && !holdsAll(elements, wanted); ++elementID) {
+    QSet<quint64> asked;
+    std::optional<quint64> lastFound;
+    // Whether the id answers for a window; each id is asked once.
+    const auto ask = [&](quint64 elementID) {
+        if (elementID >= probedElementIDs || asked.contains(elementID))
+            return false;
+        asked.insert(elementID);
         const AXElement element = elementBehindToken(pid, elementID);
-        if (const auto windowID = windowOf(element)) {
-            elements.insert(*windowID, element);
-            found.insert(*windowID, elementID);
+        const auto windowID = windowOf(element);
+        if (!windowID)
+            return false;
+        elements.insert(*windowID, element);
+        found.insert(*windowID, elementID);
+        return true;
+    };
+    const auto done = [&] { return holdsAll(elements, wanted); };
+    // Applications hand out element ids alike, so the ids other processes' windows answered to
+    // are asked first. A window has one element, so what is found does not depend on the order.
+    for (const quint64 elementID : windowElementIDs()) {
+        if (done())
+            break;
+        ask(elementID);
+    }
+    // Then every id from the bottom, following the step between the last two ids that answered
+    // while it keeps finding windows.
+    for (quint64 elementID = 0; elementID < probedElementIDs && !done(); ++elementID) {
+        if (!ask(elementID))
+            continue;
+        if (lastFound) {
+            const quint64 step = elementID - *lastFound;
+            for (quint64 next = elementID + step; !done() && ask(next); next += step) {
+            }
         }
+        lastFound = elementID;
     }
     remember(pid, app, found);
+}
+
+QList<quint64> ElementProbe::windowElementIDs()
+{
+    QMutexLocker lock(&m_mutex);
+    QSet<quint64> ids;
+    for (const ProcessMemo &memo : std::as_const(m_memo)) {
+        for (const quint64 id : memo.elementIDs)
+            ids.insert(id);
+    }
+    QList<quint64> sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
 }
 
 std::optional<quint64> ElementProbe::rememberedElementID(qint32 pid, const std::optional<RunningApplication> &app,

@@ -55,10 +55,12 @@ private:
     // Adds the wanted windows whose remembered element ids still answer for them.
     void askRemembered(qint32 pid, const std::optional<RunningApplication> &app,
                        QHash<quint32, AXElement> &elements, const QSet<quint32> &wanted);
-    // Adds probed windows to `elements` until every wanted window is in, asking ids 0 to 1999
-    // in order.
+    // Adds probed windows to `elements` until every wanted window is in, asking ids 0 to 1999:
+    // first those where any process's windows were found, then the others in order.
     void probe(qint32 pid, const std::optional<RunningApplication> &app, QHash<quint32, AXElement> &elements,
                const QSet<quint32> &wanted);
+    // The element ids that answered for a window of any remembered process, ascending.
+    QList<quint64> windowElementIDs();
 
     std::optional<quint64> rememberedElementID(qint32 pid, const std::optional<RunningApplication> &app,
                                                quint32 windowID);

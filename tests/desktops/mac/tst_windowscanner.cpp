@@ -185,6 +185,7 @@ private slots:
     void probesOnlyWhenTheListIsShort();
     void scanTeachesTheLookUpOfOneWindow();
     void panelsInTheOwnListDoNotHideWindowsElsewhere();
+    void aFirstScanFollowsTheStepBetweenElementIDs();
     void repeatScansAskRememberedIDsOnly();
     void changedWorldScansLikeAFreshScanner_data();
     void changedWorldScansLikeAFreshScanner();
@@ -361,8 +362,9 @@ void TestWindowScanner::probesOnlyWhenTheListIsShort()
     SimDesktops desktops(bytes(world));
 
     QCOMPARE(desktops.scanner.scanWindows().size(), 3);
-    // Probing stops at the element that completes the count.
-    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 1501);
+    // Probing stops at the element that completes the count, after one guess at the step
+    // between the ids found (3 and 900).
+    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 1502);
 
     setWhere(world, QStringLiteral("apps"), QStringLiteral("bundleID"), QStringLiteral("com.example.alpha"),
              QStringLiteral("axWindows"), QStringLiteral("all"));
@@ -389,14 +391,15 @@ void TestWindowScanner::scanTeachesTheLookUpOfOneWindow()
     QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
     QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1);
 
-    // The remembered id now answers for another window: the probe finds the right one.
+    // The remembered id now answers for another window: the probe finds the right one, where
+    // windows answered before.
     platform.mac = simulatedMac(worldWithWindows(R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 1500},
         {"id": 12, "pid": 101, "title": "Three", "spaces": [3], "axElement": 900}
     ])"));
     QCOMPARE(scanner.liveTitle(two), QStringLiteral("Two"));
-    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1 + 1501);
+    QCOMPARE(platform.mac->callCounts().value("elementFromRemoteToken"), 1 + 3);
 }
 
 void TestWindowScanner::panelsInTheOwnListDoNotHideWindowsElsewhere()
@@ -410,6 +413,31 @@ void TestWindowScanner::panelsInTheOwnListDoNotHideWindowsElsewhere()
         {"id": 11, "pid": 101, "title": "Two", "spaces": [2], "axElement": 900}
     ])"));
     QCOMPARE(titles(desktops.scanner.scanWindows()), (QStringList{"Here", "Two"}));
+}
+
+void TestWindowScanner::aFirstScanFollowsTheStepBetweenElementIDs()
+{
+    // Each app lists only the current desktop's window; the others lie 211 ids apart.
+    SimDesktops desktops(worldWithWindows(R"([
+        {"id": 10, "pid": 101, "title": "A", "axElement": 1900},
+        {"id": 11, "pid": 101, "title": "A2", "spaces": [2], "axElement": 211},
+        {"id": 12, "pid": 101, "title": "A3", "spaces": [2], "axElement": 422},
+        {"id": 13, "pid": 101, "title": "A4", "spaces": [3], "axElement": 633},
+        {"id": 14, "pid": 101, "title": "A5", "spaces": [3], "axElement": 844},
+        {"id": 15, "pid": 101, "title": "A6", "spaces": [3], "axElement": 1055},
+        {"id": 20, "pid": 102, "title": "B2", "spaces": [2], "axElement": 211},
+        {"id": 21, "pid": 102, "title": "B3", "spaces": [3], "axElement": 422}
+    ])"));
+
+    QCOMPARE(titles(desktops.scanner.scanWindows(QSet<qint32>{101})),
+             (QStringList{"A", "A2", "A3", "A4", "A5", "A6"}));
+    // 0 to 422 in order, then the step: 633, 844 and 1055 (in order, 1056 ids in all).
+    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 426);
+
+    desktops.mac->resetCallCounts();
+    QCOMPARE(titles(desktops.scanner.scanWindows(QSet<qint32>{102})), (QStringList{"B2", "B3"}));
+    // Where Alpha's windows answered, Beta's do too.
+    QCOMPARE(desktops.mac->callCounts().value("elementFromRemoteToken"), 2);
 }
 
 void TestWindowScanner::repeatScansAskRememberedIDsOnly()
@@ -517,7 +545,7 @@ void TestWindowScanner::memoFileServesOnlyTheSameProcesses_data()
     QTest::addColumn<QByteArray>("earlierWorld"); // scanned by an earlier run that kept its memo
     QTest::addColumn<QByteArray>("memoText");     // or the memo file as it stands
     QTest::addColumn<QByteArray>("world");
-    QTest::addColumn<bool>("spared"); // fewer tokens than a fresh scanner's, else as many
+    QTest::addColumn<int>("tokens"); // -1: as many as a fresh scanner's
 
     const char *windows = R"([
         {"id": 10, "pid": 101, "title": "Here", "axElement": 3},
@@ -533,13 +561,14 @@ void TestWindowScanner::memoFileServesOnlyTheSameProcesses_data()
     ])");
     setWhere(restarted, QStringLiteral("processes"), QStringLiteral("pid"), 101, QStringLiteral("started"), 9000);
 
-    QTest::newRow("kept by an earlier run") << world << QByteArray() << world << true;
-    QTest::newRow("process started again since") << world << QByteArray() << bytes(restarted) << false;
-    QTest::newRow("not JSON") << QByteArray() << QByteArray("{\"processes\": [") << world << false;
+    QTest::newRow("kept by an earlier run") << world << QByteArray() << world << 2;
+    // Its ids serve only as the first ones a probe asks.
+    QTest::newRow("process started again since") << world << QByteArray() << bytes(restarted) << 3;
+    QTest::newRow("not JSON") << QByteArray() << QByteArray("{\"processes\": [") << world << -1;
     QTest::newRow("wrong types") << QByteArray()
                                  << QByteArray(R"({"processes": [{"pid": 101, "bundleID": "com.example.alpha",
                                                    "started": 0, "elements": [[11, "900"]]}]})")
-                                 << world << false;
+                                 << world << -1;
 }
 
 void TestWindowScanner::memoFileServesOnlyTheSameProcesses()
@@ -547,7 +576,7 @@ void TestWindowScanner::memoFileServesOnlyTheSameProcesses()
     QFETCH(QByteArray, earlierWorld);
     QFETCH(QByteArray, memoText);
     QFETCH(QByteArray, world);
-    QFETCH(bool, spared);
+    QFETCH(int, tokens);
     QTemporaryDir folder;
     const QString memoFile = folder.filePath("tovali/element-ids.json");
     if (!earlierWorld.isEmpty()) {
@@ -565,12 +594,8 @@ void TestWindowScanner::memoFileServesOnlyTheSameProcesses()
     const QStringList scanned = described(WindowScanner(*now.mac, memoFile).scanWindows());
     SimDesktops fresh(world);
     QCOMPARE(scanned, described(fresh.scanner.scanWindows()));
-    const int tokens = now.mac->callCounts().value("elementFromRemoteToken");
-    const int freshTokens = fresh.mac->callCounts().value("elementFromRemoteToken");
-    if (spared)
-        QCOMPARE(tokens, 2);
-    else
-        QCOMPARE(tokens, freshTokens);
+    QCOMPARE(now.mac->callCounts().value("elementFromRemoteToken"),
+             tokens < 0 ? fresh.mac->callCounts().value("elementFromRemoteToken") : tokens);
 }
 
 // Random worlds scanned one after the other by one scanner, each compared with a scanner that
