@@ -72,10 +72,12 @@ void printWindows(QList<WindowInfo> windows, const std::optional<DisplaySpaces> 
     }
 }
 
-void printCaptureSuggestion(Platform &platform, DesktopSystem &desktops)
+void printCaptureSuggestion(Platform &platform, const QList<WindowInfo> &windows,
+                            const std::optional<DisplaySpaces> &display)
 {
     Console::print(QStringLiteral("\nCapture suggestion:"));
-    const QList<QList<LaunchItem>> captured = captureWindows(platform, desktops);
+    const QList<QList<LaunchItem>> captured =
+        display ? captureWindows(platform, windows, *display) : QList<QList<LaunchItem>>();
     // Many items share an app; each app's name is looked up once.
     QHash<QString, QString> appNames;
     const auto appName = [&](const std::optional<QString> &bundleID) {
@@ -167,6 +169,6 @@ void printDumpReport(Platform &platform, DesktopSystem &desktops, Store &store)
 
     const std::optional<DisplaySpaces> display = desktops.currentDisplay();
     printWindows(windows, display);
-    printCaptureSuggestion(platform, desktops);
+    printCaptureSuggestion(platform, windows, display);
     printSavedLayout(platform, store, windows, display);
 }

@@ -116,14 +116,19 @@ QList<QList<LaunchItem>> captureWindows(Platform &platform, DesktopSystem &syste
     const auto display = system.currentDisplay();
     if (!display)
         return {};
-    const QList<WindowInfo> windows = system.scanWindows();
+    return captureWindows(platform, system.scanWindows(), *display);
+}
+
+QList<QList<LaunchItem>> captureWindows(Platform &platform, const QList<WindowInfo> &windows,
+                                        const DisplaySpaces &display)
+{
 
     QHash<QString, int> windowsPerApp;
     for (const WindowInfo &window : windows)
         ++windowsPerApp[appKey(window)];
 
     QList<QList<LaunchItem>> desktops;
-    for (const SpaceRef &desktop : regularDesktops(*display)) {
+    for (const SpaceRef &desktop : regularDesktops(display)) {
         QList<WindowInfo> here;
         std::copy_if(windows.cbegin(), windows.cend(), std::back_inserter(here),
                      [&](const WindowInfo &window) {
