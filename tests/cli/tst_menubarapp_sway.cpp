@@ -90,7 +90,7 @@ void MenuBarAppSwayTest::theTrayShowsTheItemAndASwitchShowsTheNameOverAFullScree
     QVERIFY(focused);
     QCOMPARE(focused->app, "foot");
     QVERIFY(app->printed("hud: hide"));
-    QCOMPARE(app->terminate(), 0);
+    QVERIFY2(app->terminate() == 0, qPrintable(app->output()));
     QCOMPARE(m_sway->trayItems(), QStringList());
 }
 
@@ -113,7 +113,7 @@ void MenuBarAppSwayTest::theAppsWindowsFloatCentredOverTheTiles()
     QVERIFY2(qAbs(editor->frame.center().x() - output.center().x()) <= 2, qPrintable(app->output()));
     // The terminal keeps its whole tile.
     QCOMPARE(m_sway->windows().size(), 2);
-    QCOMPARE(app->terminate(), 0);
+    QVERIFY2(app->terminate() == 0, qPrintable(app->output()));
 }
 
 QTEST_GUILESS_MAIN(MenuBarAppSwayTest)
