@@ -134,7 +134,7 @@ class TovaliShell {
         if (!workspace)
             return;
         this._keepWorkspaces();
-        workspace.activate(global.get_current_time());
+        workspace.activate(global.display.get_current_time_roundtrip());
         invocation.return_value(null);
     }
 
