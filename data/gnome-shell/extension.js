@@ -10,9 +10,10 @@
 //@modules import GLib from 'gi://GLib';
 //@modules import Meta from 'gi://Meta';
 //@modules import Shell from 'gi://Shell';
+//@modules import St from 'gi://St';
 //@modules import * as Main from 'resource:///org/gnome/shell/ui/main.js';
 //@modules import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
-//@legacy const {Gio, GLib, Meta, Shell} = imports.gi;
+//@legacy const {Gio, GLib, Meta, Shell, St} = imports.gi;
 //@legacy const Main = imports.ui.main;
 
 const BUS_NAME = 'app.tovali.Tovali.Shell';
@@ -23,6 +24,8 @@ const MAX_WORKSPACES = 36;
 // GNOME drops empty workspaces in the middle; while Tovali makes and fills workspaces, and
 // for this long after its last request, it leaves them be.
 const HOLD_SECONDS = 60;
+const NAME_STYLE = 'font-size: 9pt; font-weight: bold; color: #ffffff; padding: 1px 6px; ' +
+    'border-radius: 8px; background-color: rgba(0, 0, 0, 0.6);';
 
 const INTERFACE = `
 <node>
@@ -43,6 +46,9 @@ const INTERFACE = `
     <method name="EnsureWorkspaces">
       <arg type="i" direction="in" name="count"/>
       <arg type="i" direction="out" name="count"/>
+    </method>
+    <method name="SetOverviewNames">
+      <arg type="as" direction="in" name="names"/>
     </method>
     <signal name="ActiveWorkspaceChanged">
       <arg type="i" name="index"/>
@@ -75,6 +81,8 @@ class TovaliShell {
         this._windowSignals = new Map();
         this._pendingWindowsChange = 0;
         this._hold = 0;
+        this._overviewNames = [];
+        this._nameLabels = [];
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
         this._nameOwner = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
@@ -93,9 +101,12 @@ class TovaliShell {
             this._windowsChanged();
         });
         global.get_window_actors().forEach(actor => this._watchWindow(actor.get_meta_window()));
+        this._listen(Main.overview, 'shown', () => this._showNames());
+        this._listen(Main.overview, 'hiding', () => this._hideNames());
     }
 
     disable() {
+        this._hideNames();
         this._release();
         if (this._pendingWindowsChange)
             GLib.source_remove(this._pendingWindowsChange);
@@ -164,6 +175,35 @@ class TovaliShell {
         while (workspaces.n_workspaces < count)
             workspaces.append_new_workspace(false, global.get_current_time());
         invocation.return_value(new GLib.Variant('(i)', [workspaces.n_workspaces]));
+    }
+
+    // The names shown over the overview's workspace thumbnails; none hides them.
+    SetOverviewNames(names) {
+        this._overviewNames = names;
+        if (Main.overview.visible)
+            this._showNames();
+    }
+
+    _showNames() {
+        this._hideNames();
+        // The thumbnails are the Shell's own: where a Shell has none, there are no names.
+        const thumbnails = Main.overview._overview?.controls?._thumbnailsBox?._thumbnails ?? [];
+        for (const thumbnail of thumbnails) {
+            const name = this._overviewNames[thumbnail.metaWorkspace?.index()];
+            if (!name)
+                continue;
+            const label = new St.Label({text: name, style: NAME_STYLE});
+            Main.layoutManager.overviewGroup.add_child(label);
+            const [x, y] = thumbnail.get_transformed_position();
+            const [width, height] = thumbnail.get_transformed_size();
+            label.set_position(Math.round(x + (width - label.width) / 2), Math.round(y + height + 4));
+            this._nameLabels.push(label);
+        }
+    }
+
+    _hideNames() {
+        this._nameLabels.forEach(label => label.destroy());
+        this._nameLabels = [];
     }
 
     _workspace(index, invocation) {

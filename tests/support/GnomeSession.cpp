@@ -134,6 +134,8 @@ bool GnomeSession::start(bool extension)
     // Installed and enabled as a user does it, before the Shell starts.
     if (extension && !installExtension())
         return false;
+    // Banners (a root session gets one) would cover the pictures.
+    runTool({"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
 
     m_shell.setProcessEnvironment(environment());
     m_shell.setStandardOutputFile(m_folder.filePath(QStringLiteral("shell.log")));

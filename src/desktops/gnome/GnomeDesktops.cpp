@@ -277,6 +277,8 @@ void GnomeDesktops::publishDesktopNames(const QStringList &names)
         after.removeLast();
     if (after != before)
         m_shell->setWorkspaceNames(after);
+    // The overview shows the layout's names alone, as Mission Control does.
+    m_shell->setOverviewNames(names.mid(0, count));
 }
 
 void GnomeDesktops::onActiveWorkspaceChanged()

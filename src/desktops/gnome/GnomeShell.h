@@ -52,6 +52,8 @@ public:
     // workspaces when the last ones have none.
     virtual QStringList workspaceNames() = 0;
     virtual void setWorkspaceNames(const QStringList &names) = 0;
+    // The names the extension shows over the workspaces of the Activities overview.
+    virtual void setOverviewNames(const QStringList &names) = 0;
 
     virtual QString error() const = 0;
 

@@ -150,6 +150,11 @@ void ShellExtension::setWorkspaceNames(const QStringList &names)
     m_names.write(names);
 }
 
+void ShellExtension::setOverviewNames(const QStringList &names)
+{
+    act(QStringLiteral("SetOverviewNames"), {names});
+}
+
 void ShellExtension::onActiveWorkspaceChanged(int index)
 {
     emit activeWorkspaceChanged(index);

@@ -35,6 +35,7 @@ public:
     std::optional<int> ensureWorkspaces(int count) override;
     QStringList workspaceNames() override;
     void setWorkspaceNames(const QStringList &names) override;
+    void setOverviewNames(const QStringList &names) override;
     QString error() const override { return m_error; }
 
 private slots:

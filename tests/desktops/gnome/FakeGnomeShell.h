@@ -53,6 +53,7 @@ public:
     void stopAnswering() { m_answering = false; }
 
     QStringList names;
+    QStringList overviewNames;
 
     std::optional<QList<ShellWorkspace>> workspaces() override
     {
@@ -117,6 +118,7 @@ public:
         m_requests.append(QStringLiteral("names ") + written.join(u','));
         names = written;
     }
+    void setOverviewNames(const QStringList &shown) override { overviewNames = shown; }
     QString error() const override { return QStringLiteral("GNOME Shell's extension did not answer"); }
 
 private:

@@ -182,6 +182,7 @@ void GnomeDesktopsTest::namesGoToTheSetting()
 
     QCOMPARE(gnome.shell->names, after);
     QCOMPARE(gnome.shell->requests().size(), writes);
+    QCOMPARE(gnome.shell->overviewNames, layout);
     // The names read back are one per desktop.
     QCOMPARE(gnome.desktops.desktopNames().size(), 3);
     QCOMPARE(gnome.desktops.desktopNames().first(), after.value(0));

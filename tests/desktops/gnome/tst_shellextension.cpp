@@ -28,6 +28,7 @@ bool write(const QString &path, const QByteArray &text)
 const QList<std::pair<QByteArray, QByteArray>> stubs = {
     {"gi://Meta", "export default {WindowType: {NORMAL: 0, DIALOG: 1, MODAL_DIALOG: 2}};\n"},
     {"gi://Shell", "export default {WindowTracker: {get_default: () => null}};\n"},
+    {"gi://St", "export default {Label: class {}};\n"},
     {"resource:///org/gnome/shell/ui/main.js", "export const wm = {};\n"},
     {"resource:///org/gnome/shell/extensions/extension.js",
      "export class Extension {\n    constructor(metadata) { this.metadata = metadata; }\n}\n"},
