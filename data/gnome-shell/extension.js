@@ -24,6 +24,7 @@ const MAX_WORKSPACES = 36;
 // GNOME drops empty workspaces in the middle; while Tovali makes and fills workspaces, and
 // for this long after its last request, it leaves them be.
 const HOLD_SECONDS = 60;
+const PANEL_FADE_MS = 200;
 const NAME_STYLE = 'font-size: 9pt; font-weight: bold; color: #ffffff; padding: 1px 6px; ' +
     'border-radius: 8px; background-color: rgba(0, 0, 0, 0.6);';
 
@@ -50,6 +51,11 @@ const INTERFACE = `
     <method name="SetOverviewNames">
       <arg type="as" direction="in" name="names"/>
     </method>
+    <method name="ShowPanel">
+      <arg type="s" direction="in" name="title"/>
+      <arg type="s" direction="in" name="subtitle"/>
+    </method>
+    <method name="HidePanel"/>
     <signal name="ActiveWorkspaceChanged">
       <arg type="i" name="index"/>
     </signal>
@@ -106,6 +112,8 @@ class TovaliShell {
     }
 
     disable() {
+        this._panel?.destroy();
+        this._panel = null;
         this._hideNames();
         this._release();
         if (this._pendingWindowsChange)
@@ -182,6 +190,34 @@ class TovaliShell {
         this._overviewNames = names;
         if (Main.overview.visible)
             this._showNames();
+    }
+
+    // The name panel: the Shell's own on-screen-display look, above full-screen windows, never
+    // taking the focus.
+    ShowPanel(title, subtitle) {
+        if (!this._panel) {
+            this._panel = new St.BoxLayout({vertical: true, style_class: 'osd-window', reactive: false});
+            this._panelTitle = new St.Label({style: 'font-size: 16pt; font-weight: bold; text-align: center;'});
+            this._panelSubtitle = new St.Label({style: 'text-align: center;'});
+            this._panel.add_child(this._panelTitle);
+            this._panel.add_child(this._panelSubtitle);
+            Main.layoutManager.uiGroup.add_child(this._panel);
+        }
+        this._panelTitle.text = title;
+        this._panelSubtitle.text = subtitle;
+        this._panelSubtitle.visible = subtitle !== '';
+        this._panel.remove_all_transitions();
+        this._panel.opacity = 255;
+        this._panel.show();
+        Main.layoutManager.uiGroup.set_child_above_sibling(this._panel, null);
+        const monitor = Main.layoutManager.primaryMonitor;
+        const [, width] = this._panel.get_preferred_width(-1);
+        this._panel.set_position(Math.round(monitor.x + (monitor.width - width) / 2),
+            Math.round(monitor.y + monitor.height / 6));
+    }
+
+    HidePanel() {
+        this._panel?.ease({opacity: 0, duration: PANEL_FADE_MS, onComplete: () => this._panel?.hide()});
     }
 
     _showNames() {

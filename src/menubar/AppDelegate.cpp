@@ -44,6 +44,7 @@ AppDelegate::AppDelegate(AppServices services, QObject *parent)
     , m_setupChecks(services.platform, services.desktops, services.store, services.shell)
     , m_names(services.store, services.desktops)
 {
+    m_hud.setSystemPanel(services.desktops.namePanel());
 }
 
 AppDelegate::~AppDelegate() = default;

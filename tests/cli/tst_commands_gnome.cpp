@@ -108,6 +108,13 @@ void CommandsGnomeTest::theExtensionAnswersAndRefusesBadRequests()
     QVERIFY(m_gnome->shellRuns());
     QCOMPARE(m_gnome->windows().size(), 1);
     QCOMPARE(m_gnome->callExtension("MoveWindow", {xterm.id, 0}), QString());
+
+    // The name panel over a full-screen window, for looking at.
+    QVERIFY(m_gnome->startClient("xterm", {"-fullscreen"}));
+    QVERIFY(GnomeSession::waitFor([&] { return m_gnome->windows().size() == 2; }));
+    QCOMPARE(m_gnome->callExtension("ShowPanel", {QString("Code"), QString("Desktop 2")}), QString());
+    m_gnome->screenshot(QFileInfo(TOVALI_BINARY).dir().filePath("screenshots/gnome-panel.png"), false);
+    QCOMPARE(m_gnome->callExtension("HidePanel", {}), QString());
 }
 
 void CommandsGnomeTest::goSwitchesWorkspaces()
@@ -148,9 +155,7 @@ void CommandsGnomeTest::restoreAfterTheWindowsClosedBringsThemBack()
     QCOMPARE(m_gnome->workspaceNames(), (QStringList{"Main", "Code", "Docs"}));
     QVERIFY(user.waitForTerminalsIn(folders));
     // For looking at, not for asserting: the names over the overview's workspaces.
-    const QString pictures = QFileInfo(TOVALI_BINARY).dir().filePath("screenshots");
-    QDir().mkpath(pictures);
-    m_gnome->screenshot(pictures + "/gnome-overview.png", true);
+    m_gnome->screenshot(QFileInfo(TOVALI_BINARY).dir().filePath("screenshots/gnome-overview.png"), true);
 
     const CommandResult second = user.tovali({"--restore"});
 

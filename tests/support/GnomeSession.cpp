@@ -320,20 +320,22 @@ bool GnomeSession::runTool(const QStringList &command) const
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
+void GnomeSession::showOverview(bool shown)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set.setArguments({QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
+                      QVariant::fromValue(QDBusVariant(shown))});
+    m_bus->call(set, QDBus::Block, 5000);
+}
+
 bool GnomeSession::screenshot(const QString &path, bool overview)
 {
-    const auto showOverview = [this](bool shown) {
-        QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Set"));
-        set.setArguments({QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
-                          QVariant::fromValue(QDBusVariant(shown))});
-        m_bus->call(set, QDBus::Block, 5000);
-    };
-    if (overview) {
-        showOverview(true);
-        QTest::qWait(1500);
-    }
+    QDir().mkpath(QFileInfo(path).path());
+    showOverview(overview);
+    // Until the overview's animation has ended.
+    QTest::qWait(1000);
     // The Shell takes pictures for the screenshot tool only: the test goes by its name.
     m_bus->registerService(QStringLiteral("org.gnome.Screenshot"));
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell.Screenshot"),
@@ -343,8 +345,7 @@ bool GnomeSession::screenshot(const QString &path, bool overview)
     call.setArguments({false, false, path});
     const QDBusMessage reply = m_bus->call(call, QDBus::Block, 10000);
     m_bus->unregisterService(QStringLiteral("org.gnome.Screenshot"));
-    if (overview)
-        showOverview(false);
+    showOverview(false);
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
 }
 

@@ -52,7 +52,7 @@ public:
     // A call to the extension, as any D-Bus client makes it: the error's name, or empty.
     QString callExtension(const QString &method, const QVariantList &arguments) const;
     bool shellRuns() const { return m_shell.state() == QProcess::Running; }
-    // Saves a picture of the screen through the Shell's own screenshot call.
+    // Saves a picture of the screen, or of the overview, through the Shell's own screenshot call.
     bool screenshot(const QString &path, bool overview);
 
     // Closes every window, goes back to workspace 1 and forgets the names: how the session
@@ -69,6 +69,7 @@ private:
     bool runTool(const QStringList &command) const;
     QProcessEnvironment environment() const;
     bool findXWayland();
+    void showOverview(bool shown);
 
     QTemporaryDir m_folder;
     QString m_home;

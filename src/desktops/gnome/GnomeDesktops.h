@@ -46,6 +46,7 @@ public:
     QStringList desktopNames() override;
     void publishDesktopNames(const QStringList &names) override;
     const SystemWords &words() const override { return SystemWords::linuxDesktop(); }
+    SystemNamePanel *namePanel() override { return &m_panel; }
 
     // How long a switch or a move may take to show in the Shell's answers.
     static constexpr qint64 requestTimeoutMs = 2000;
@@ -53,6 +54,21 @@ public:
     static constexpr qint64 maxDesktopNumber = 36;
 
 private:
+    // The Shell's own widgets look native and stay above full-screen windows, where a window
+    // of the app's could do neither on Wayland.
+    class ShellNamePanel : public SystemNamePanel {
+    public:
+        explicit ShellNamePanel(GnomeShell &shell) : m_shell(shell) {}
+        bool show(const QString &title, const std::optional<QString> &subtitle) override
+        {
+            return m_shell.showPanel(title, subtitle.value_or(QString())) == ShellAnswer::done;
+        }
+        void hide() override { m_shell.hidePanel(); }
+
+    private:
+        GnomeShell &m_shell;
+    };
+
     // Where a window is, if the Shell answered.
     struct WindowLookup {
         bool answered = false;
@@ -70,6 +86,7 @@ private:
     Platform &m_platform;
     std::unique_ptr<GnomeShell> m_shell;
     ProcessTable m_processes;
+    ShellNamePanel m_panel{*m_shell};
     RequestedChanges m_requests;
     std::optional<qint64> m_lastActive;
     bool m_warned = false;

@@ -54,6 +54,9 @@ public:
     virtual void setWorkspaceNames(const QStringList &names) = 0;
     // The names the extension shows over the workspaces of the Activities overview.
     virtual void setOverviewNames(const QStringList &names) = 0;
+    // The name panel, shown by the extension with the Shell's own widgets.
+    virtual ShellAnswer showPanel(const QString &title, const QString &subtitle) = 0;
+    virtual void hidePanel() = 0;
 
     virtual QString error() const = 0;
 

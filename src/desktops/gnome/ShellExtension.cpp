@@ -155,6 +155,16 @@ void ShellExtension::setOverviewNames(const QStringList &names)
     act(QStringLiteral("SetOverviewNames"), {names});
 }
 
+ShellAnswer ShellExtension::showPanel(const QString &title, const QString &subtitle)
+{
+    return act(QStringLiteral("ShowPanel"), {title, subtitle});
+}
+
+void ShellExtension::hidePanel()
+{
+    act(QStringLiteral("HidePanel"), {});
+}
+
 void ShellExtension::onActiveWorkspaceChanged(int index)
 {
     emit activeWorkspaceChanged(index);

@@ -36,6 +36,8 @@ public:
     QStringList workspaceNames() override;
     void setWorkspaceNames(const QStringList &names) override;
     void setOverviewNames(const QStringList &names) override;
+    ShellAnswer showPanel(const QString &title, const QString &subtitle) override;
+    void hidePanel() override;
     QString error() const override { return m_error; }
 
 private slots:

@@ -119,6 +119,12 @@ public:
         names = written;
     }
     void setOverviewNames(const QStringList &shown) override { overviewNames = shown; }
+    ShellAnswer showPanel(const QString &title, const QString &subtitle) override
+    {
+        m_requests.append(QStringLiteral("panel %1|%2").arg(title, subtitle));
+        return m_answering ? ShellAnswer::done : ShellAnswer::noAnswer;
+    }
+    void hidePanel() override { m_requests.append(QStringLiteral("hide panel")); }
     QString error() const override { return QStringLiteral("GNOME Shell's extension did not answer"); }
 
 private:

@@ -22,6 +22,7 @@ private slots:
     void namesGoToTheSetting_data();
     void namesGoToTheSetting();
     void eventsAreHeard();
+    void theShellShowsTheNamePanel();
     void aLateChangeIsWaitedFor();
     void aShellThatDoesNotAnswerIsNoDesktop();
 
@@ -208,6 +209,19 @@ void GnomeDesktopsTest::eventsAreHeard()
     QCOMPARE(count.size(), 1);
 }
 
+void GnomeDesktopsTest::theShellShowsTheNamePanel()
+{
+    Desktops gnome;
+    SystemNamePanel *panel = gnome.desktops.namePanel();
+    QVERIFY(panel);
+
+    QVERIFY(panel->show("Mail", QString("Desktop 1")));
+    QVERIFY(panel->show("Restoring layout", std::nullopt));
+    panel->hide();
+
+    QCOMPARE(gnome.shell->requests(), (QStringList{"panel Mail|Desktop 1", "panel Restoring layout|", "hide panel"}));
+}
+
 void GnomeDesktopsTest::aLateChangeIsWaitedFor()
 {
     Desktops gnome(3);
@@ -245,6 +259,8 @@ void GnomeDesktopsTest::aShellThatDoesNotAnswerIsNoDesktop()
     QCOMPARE(desktops.scanWindows(std::nullopt), QList<WindowInfo>());
     QVERIFY(!QCoro::waitFor(desktops.switchToDesktop(2)));
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 1)), MoveFailure::didNotFollow);
+    // The app shows its own name panel instead.
+    QVERIFY(!desktops.namePanel()->show("Mail", std::nullopt));
 }
 
 QTEST_GUILESS_MAIN(GnomeDesktopsTest)
