@@ -166,9 +166,9 @@ class TovaliShell {
         if (!this._workspace(index, invocation))
             return;
         this._keepWorkspaces();
-        if (window.is_on_all_workspaces())
-            window.unstick();
-        window.change_workspace_by_index(index, false);
+        // A window on every workspace is on this one too.
+        if (!window.is_on_all_workspaces())
+            window.change_workspace_by_index(index, false);
         invocation.return_value(null);
     }
 

@@ -42,7 +42,6 @@ GnomeDesktops::GnomeDesktops(Platform &platform, std::unique_ptr<GnomeShell> she
     connect(m_shell.get(), &GnomeShell::activeWorkspaceChanged, this, &GnomeDesktops::onActiveWorkspaceChanged);
     connect(m_shell.get(), &GnomeShell::workspacesChanged, this, &DesktopSystem::desktopCountChanged);
     connect(m_shell.get(), &GnomeShell::windowsChanged, this, &DesktopSystem::windowsChanged);
-    m_lastActive = currentDesktopNumber();
 }
 
 void GnomeDesktops::warnOnce()
@@ -183,12 +182,21 @@ GnomeDesktops::WindowLookup GnomeDesktops::findWindow(quint32 id)
 
 bool GnomeDesktops::reach(qint64 number)
 {
-    if (desktopCount() >= number)
-        return true;
     const auto count = m_shell->ensureWorkspaces(int(number));
     if (!count)
         warnOnce();
     return count && *count >= number;
+}
+
+ShellAnswer GnomeDesktops::actOn(qint64 number, const std::function<ShellAnswer()> &request)
+{
+    // Most requests go to a workspace that exists: only a refused one asks for more.
+    ShellAnswer answer = request();
+    if (answer == ShellAnswer::noSuchWorkspace && reach(number))
+        answer = request();
+    if (answer == ShellAnswer::noAnswer)
+        warnOnce();
+    return answer;
 }
 
 QCoro::Task<bool> GnomeDesktops::switchToDesktop(qint64 number)
@@ -199,7 +207,7 @@ QCoro::Task<bool> GnomeDesktops::switchToDesktop(qint64 number)
     if (current())
         co_return true;
     const auto request = m_requests.begin(number);
-    if (!reach(number) || m_shell->activateWorkspace(int(number - 1)) != ShellAnswer::done)
+    if (actOn(number, [this, number] { return m_shell->activateWorkspace(int(number - 1)); }) != ShellAnswer::done)
         co_return false;
     co_return co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_shell.get(),
                                  &GnomeShell::activeWorkspaceChanged, current);
@@ -212,17 +220,8 @@ QCoro::Task<MoveResult> GnomeDesktops::moveWindowToDesktop(WindowInfo window, qi
     const auto arrived = [number](const ShellWindow &found) {
         return found.onAllWorkspaces || found.workspace + 1 == number;
     };
-    const WindowLookup before = findWindow(window.id);
-    if (!before.answered)
-        co_return MoveFailure::didNotFollow;
-    if (!before.window)
-        co_return MoveFailure::windowGone;
-    if (arrived(*before.window))
-        co_return std::nullopt;
-    if (!reach(number))
-        co_return MoveFailure::cannotSwitch;
-
-    switch (m_shell->moveWindow(window.id, int(number - 1))) {
+    // The extension leaves a window where it is already, and one on every workspace.
+    switch (actOn(number, [this, id = window.id, number] { return m_shell->moveWindow(id, int(number - 1)); })) {
     case ShellAnswer::done:
         break;
     case ShellAnswer::noSuchWindow:
@@ -230,7 +229,6 @@ QCoro::Task<MoveResult> GnomeDesktops::moveWindowToDesktop(WindowInfo window, qi
     case ShellAnswer::noSuchWorkspace:
         co_return MoveFailure::cannotSwitch;
     case ShellAnswer::noAnswer:
-        warnOnce();
         co_return MoveFailure::didNotFollow;
     }
     WindowLookup after;
@@ -248,7 +246,7 @@ QCoro::Task<MoveResult> GnomeDesktops::moveWindowToDesktop(WindowInfo window, qi
 
 QCoro::Task<qsizetype> GnomeDesktops::ensureDesktops(qsizetype wanted)
 {
-    if (wanted >= 1)
+    if (wanted >= 1 && desktopCount() < wanted)
         reach(std::min<qint64>(wanted, maxDesktopNumber));
     co_return desktopCount();
 }
@@ -281,11 +279,7 @@ void GnomeDesktops::publishDesktopNames(const QStringList &names)
     m_shell->setOverviewNames(names.mid(0, count));
 }
 
-void GnomeDesktops::onActiveWorkspaceChanged()
+void GnomeDesktops::onActiveWorkspaceChanged(int index)
 {
-    const std::optional<qint64> active = currentDesktopNumber();
-    if (active == m_lastActive)
-        return;
-    m_lastActive = active;
-    emit activeDesktopChanged(m_requests.classify(active));
+    emit activeDesktopChanged(m_requests.classify(index + 1));
 }

@@ -4,6 +4,7 @@
 #include "desktops/gnome/GnomeShell.h"
 #include "platform/linux/ProcessTable.h"
 
+#include <functional>
 #include <memory>
 
 class Platform;
@@ -80,7 +81,9 @@ private:
     QList<quint64> spacesOf(const ShellWindow &window, qsizetype desktopCount) const;
     // Makes sure desktop number exists; whether it does.
     bool reach(qint64 number);
-    void onActiveWorkspaceChanged();
+    // Sends a request that acts on desktop number, which is made when it is missing.
+    ShellAnswer actOn(qint64 number, const std::function<ShellAnswer()> &request);
+    void onActiveWorkspaceChanged(int index);
     void warnOnce();
 
     Platform &m_platform;
@@ -88,6 +91,5 @@ private:
     ProcessTable m_processes;
     ShellNamePanel m_panel{*m_shell};
     RequestedChanges m_requests;
-    std::optional<qint64> m_lastActive;
     bool m_warned = false;
 };

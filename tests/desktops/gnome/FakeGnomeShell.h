@@ -96,7 +96,8 @@ public:
         if (index < 0 || index >= m_count)
             return ShellAnswer::noSuchWorkspace;
         effect([this, id, index] {
-            m_windows[id].workspace = index;
+            if (!m_windows[id].window.onAllWorkspaces)
+                m_windows[id].workspace = index;
             emit windowsChanged();
         });
         return ShellAnswer::done;

@@ -129,10 +129,11 @@ void GnomeDesktopsTest::switchesAndMovesReachWorkspacesPastTheLast()
     QVERIFY(QCoro::waitFor(desktops.switchToDesktop(2)));
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 4)), MoveResult());
     QCOMPARE(gnome.shell->workspaceOf(edit), 3);
-    QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 4)), MoveResult());
     QVERIFY(QCoro::waitFor(desktops.switchToDesktop(5)));
     QCOMPARE(gnome.shell->activeIndex(), 4);
-    QCOMPARE(gnome.shell->requests(), (QStringList{"activate 1", "ensure 4", "move 1 to 3", "ensure 5", "activate 4"}));
+    // A request to a workspace that is missing makes the workspaces up to it, and is made again.
+    QCOMPARE(gnome.shell->requests(), (QStringList{"activate 1", "move 1 to 3", "ensure 4", "move 1 to 3",
+                                                   "activate 4", "ensure 5", "activate 4"}));
 }
 
 void GnomeDesktopsTest::refusedRequestsAreFailures()
