@@ -48,6 +48,12 @@ const INTERFACE = `
       <arg type="i" direction="in" name="count"/>
       <arg type="i" direction="out" name="count"/>
     </method>
+    <method name="GetWorkspaceNames">
+      <arg type="as" direction="out" name="names"/>
+    </method>
+    <method name="SetWorkspaceNames">
+      <arg type="as" direction="in" name="names"/>
+    </method>
     <method name="SetOverviewNames">
       <arg type="as" direction="in" name="names"/>
     </method>
@@ -89,6 +95,7 @@ class TovaliShell {
         this._hold = 0;
         this._overviewNames = [];
         this._nameLabels = [];
+        this._preferences = new Gio.Settings({schema_id: 'org.gnome.desktop.wm.preferences'});
         this._object = Gio.DBusExportedObject.wrapJSObject(INTERFACE, this);
         this._object.export(Gio.DBus.session, OBJECT_PATH);
         this._nameOwner = Gio.bus_own_name_on_connection(Gio.DBus.session, BUS_NAME,
@@ -123,6 +130,7 @@ class TovaliShell {
         Gio.bus_unown_name(this._nameOwner);
         this._object.unexport();
         this._object = null;
+        this._preferences = null;
     }
 
     GetWorkspaces() {
@@ -183,6 +191,16 @@ class TovaliShell {
         while (workspaces.n_workspaces < count)
             workspaces.append_new_workspace(false, global.get_current_time());
         invocation.return_value(new GLib.Variant('(i)', [workspaces.n_workspaces]));
+    }
+
+    // GNOME's own workspace names, which its workspace switcher shows. Tovali reads and writes
+    // them here, where a command would pay for a settings connection of its own.
+    GetWorkspaceNames() {
+        return this._preferences.get_strv('workspace-names');
+    }
+
+    SetWorkspaceNames(names) {
+        this._preferences.set_strv('workspace-names', names);
     }
 
     // The names shown over the overview's workspace thumbnails; none hides them.

@@ -134,8 +134,10 @@ bool GnomeSession::start(bool extension)
     // Installed and enabled as a user does it, before the Shell starts.
     if (extension && !installExtension())
         return false;
-    // Banners (a root session gets one) would cover the pictures.
+    // Banners (a root session gets one) would cover the pictures. Animations, drawn without a
+    // graphics card, would keep the Shell busy for a while after every switch.
     runTool({"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
+    runTool({"gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"});
 
     m_shell.setProcessEnvironment(environment());
     m_shell.setStandardOutputFile(m_folder.filePath(QStringLiteral("shell.log")));
@@ -154,6 +156,10 @@ bool GnomeSession::start(bool extension)
         m_error = QStringLiteral("GNOME Shell started no XWayland");
         return false;
     }
+    // GNOME Shell starts in the overview, once its start-up animation is over: the desktop is
+    // what the tests look at.
+    QTest::qWait(1000);
+    showOverview(false);
     return true;
 }
 

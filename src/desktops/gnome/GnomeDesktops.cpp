@@ -253,7 +253,7 @@ QCoro::Task<qsizetype> GnomeDesktops::ensureDesktops(qsizetype wanted)
 
 QStringList GnomeDesktops::desktopNames()
 {
-    QStringList names = m_shell->workspaceNames();
+    QStringList names = m_shell->workspaceNames().value_or(QStringList());
     const qsizetype count = desktopCount();
     names.resize(count);
     return names;
@@ -261,7 +261,13 @@ QStringList GnomeDesktops::desktopNames()
 
 void GnomeDesktops::publishDesktopNames(const QStringList &names)
 {
-    const QStringList before = m_shell->workspaceNames();
+    // Names that cannot be read are not written over.
+    const std::optional<QStringList> read = m_shell->workspaceNames();
+    if (!read) {
+        warnOnce();
+        return;
+    }
+    const QStringList &before = *read;
     QStringList after = before;
     const qsizetype count = std::min<qsizetype>(names.size(), maxDesktopNumber);
     if (after.size() < count)

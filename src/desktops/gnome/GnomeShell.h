@@ -33,9 +33,8 @@ struct ShellWindow {
 // How the Shell answered a request that acts.
 enum class ShellAnswer { done, noSuchWindow, noSuchWorkspace, noAnswer };
 
-// GNOME Shell as Tovali reaches it: the extension of ours inside it, over D-Bus, and the
-// setting that holds the workspace names. Requests wait for their answer; "none" and
-// noAnswer mean the Shell did not answer, and error() says why.
+// GNOME Shell as Tovali reaches it: the extension of ours inside it, over D-Bus. Requests wait
+// for their answer; "none" and noAnswer mean the Shell did not answer, and error() says why.
 class GnomeShell : public QObject {
     Q_OBJECT
 public:
@@ -48,9 +47,9 @@ public:
     // Adds workspaces until there are count; the number there is afterwards.
     virtual std::optional<int> ensureWorkspaces(int count) = 0;
 
-    // The names the user gave the workspaces, in order; GNOME keeps fewer than there are
-    // workspaces when the last ones have none.
-    virtual QStringList workspaceNames() = 0;
+    // The names the user gave the workspaces, in order, as GNOME's workspace-names setting
+    // holds them: fewer than there are workspaces when the last ones have none.
+    virtual std::optional<QStringList> workspaceNames() = 0;
     virtual void setWorkspaceNames(const QStringList &names) = 0;
     // The names the extension shows over the workspaces of the Activities overview.
     virtual void setOverviewNames(const QStringList &names) = 0;

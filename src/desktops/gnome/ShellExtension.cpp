@@ -36,7 +36,6 @@ ShellExtension::Finding ShellExtension::find()
 
 ShellExtension::ShellExtension(QDBusConnection bus)
     : m_bus(std::move(bus))
-    , m_names(QStringLiteral("org.gnome.desktop.wm.preferences"), QStringLiteral("workspace-names"))
 {
     const QString service = QString::fromLatin1(busName);
     const QString path = QString::fromLatin1(objectPath);
@@ -140,14 +139,17 @@ std::optional<int> ShellExtension::ensureWorkspaces(int count)
     return reply->arguments().first().toInt();
 }
 
-QStringList ShellExtension::workspaceNames()
+std::optional<QStringList> ShellExtension::workspaceNames()
 {
-    return m_names.read().value_or(QStringList());
+    const auto reply = call(QStringLiteral("GetWorkspaceNames"), {}, QStringLiteral("as"));
+    if (!reply || reply->type() == QDBusMessage::ErrorMessage)
+        return std::nullopt;
+    return reply->arguments().first().toStringList();
 }
 
 void ShellExtension::setWorkspaceNames(const QStringList &names)
 {
-    m_names.write(names);
+    act(QStringLiteral("SetWorkspaceNames"), {names});
 }
 
 void ShellExtension::setOverviewNames(const QStringList &names)

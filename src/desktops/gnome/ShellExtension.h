@@ -1,7 +1,6 @@
 #pragma once
 
 #include "desktops/gnome/GnomeShell.h"
-#include "desktops/gnome/StringListSetting.h"
 
 #include <QDBusConnection>
 
@@ -33,7 +32,7 @@ public:
     ShellAnswer activateWorkspace(int index) override;
     ShellAnswer moveWindow(quint32 window, int index) override;
     std::optional<int> ensureWorkspaces(int count) override;
-    QStringList workspaceNames() override;
+    std::optional<QStringList> workspaceNames() override;
     void setWorkspaceNames(const QStringList &names) override;
     void setOverviewNames(const QStringList &names) override;
     ShellAnswer showPanel(const QString &title, const QString &subtitle) override;
@@ -52,6 +51,5 @@ private:
     ShellAnswer act(const QString &method, const QVariantList &arguments);
 
     QDBusConnection m_bus;
-    StringListSetting m_names;
     QString m_error;
 };

@@ -113,7 +113,10 @@ public:
         }
         return m_count;
     }
-    QStringList workspaceNames() override { return names; }
+    std::optional<QStringList> workspaceNames() override
+    {
+        return m_answering ? std::optional(names) : std::nullopt;
+    }
     void setWorkspaceNames(const QStringList &written) override
     {
         m_requests.append(QStringLiteral("names ") + written.join(u','));

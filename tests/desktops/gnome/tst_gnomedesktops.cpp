@@ -260,6 +260,8 @@ void GnomeDesktopsTest::aShellThatDoesNotAnswerIsNoDesktop()
     QCOMPARE(desktops.scanWindows(std::nullopt), QList<WindowInfo>());
     QVERIFY(!QCoro::waitFor(desktops.switchToDesktop(2)));
     QCOMPARE(QCoro::waitFor(desktops.moveWindowToDesktop(window, 1)), MoveFailure::didNotFollow);
+    desktops.publishDesktopNames({"Mail"});
+    QCOMPARE(gnome.shell->requests().filter("names"), QStringList());
     // The app shows its own name panel instead.
     QVERIFY(!desktops.namePanel()->show("Mail", std::nullopt));
 }
