@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -123,6 +124,9 @@ void BM_MoveInProcess(benchmark::State &state)
         state.SkipWithError("xterm did not show");
         return;
     }
+    // Right after it opened, a move of an XWayland window waits for the client to settle;
+    // measured is the move of a window that has.
+    QTest::qWait(2000);
     const WindowInfo window = tovali.desktops->scanWindows(std::nullopt).first();
     qint64 number = 1;
     for (auto _ : state) {
