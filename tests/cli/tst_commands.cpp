@@ -31,6 +31,8 @@ private slots:
     void aWorldThatDoesNotLoadStopsTheCommand_data();
     void aWorldThatDoesNotLoadStopsTheCommand();
     void anUnknownPlatformStopsTheCommand();
+    void gnomeOutOfReachIsOneLine_data();
+    void gnomeOutOfReachIsOneLine();
 };
 
 namespace {
@@ -380,6 +382,39 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
                          "“gnome”, “x11”, “sway”, “i3” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
+}
+
+void CommandsTest::gnomeOutOfReachIsOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QList<std::pair<QString, QString>>>("environment");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("nothing to install for") << QStringList{"--install-extension"}
+                                            << QList<std::pair<QString, QString>>{{"PATH", "/nonexistent"}}
+                                            << "tovali: GNOME Shell is not installed here: “gnome-shell --version” "
+                                               "did not answer\n";
+    QTest::newRow("no session bus") << QStringList{"--go", "2"}
+                                    << QList<std::pair<QString, QString>>{{"TOVALI_PLATFORM", ""},
+                                                                          {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"},
+                                                                          {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                                          {"XDG_RUNTIME_DIR", "/nonexistent"}}
+                                    << "tovali: cannot reach GNOME Shell: no D-Bus session bus";
+}
+
+void CommandsTest::gnomeOutOfReachIsOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QList<std::pair<QString, QString>>, environment);
+    QFETCH(QString, error);
+    CommandRun run;
+
+    const CommandResult result = run.run(arguments, environment);
+
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(error) && result.err.count(u'\n') == 1, qPrintable(result.err));
+    QCOMPARE(result.status, 2);
+    QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CommandsTest)
