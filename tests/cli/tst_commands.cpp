@@ -384,28 +384,30 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
     QVERIFY(!QFile::exists(run.worldPath()));
 }
 
+using Variables = QList<std::pair<QString, QString>>;
+
 void CommandsTest::gnomeOutOfReachIsOneLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QList<std::pair<QString, QString>>>("environment");
+    QTest::addColumn<Variables>("environment");
     QTest::addColumn<QString>("error");
 
     QTest::newRow("nothing to install for") << QStringList{"--install-extension"}
-                                            << QList<std::pair<QString, QString>>{{"PATH", "/nonexistent"}}
+                                            << Variables{{"PATH", "/nonexistent"}}
                                             << "tovali: GNOME Shell is not installed here: “gnome-shell --version” "
                                                "did not answer\n";
     QTest::newRow("no session bus") << QStringList{"--go", "2"}
-                                    << QList<std::pair<QString, QString>>{{"TOVALI_PLATFORM", ""},
-                                                                          {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"},
-                                                                          {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                                                          {"XDG_RUNTIME_DIR", "/nonexistent"}}
+                                    << Variables{{"TOVALI_PLATFORM", ""},
+                                                 {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"},
+                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                 {"XDG_RUNTIME_DIR", "/nonexistent"}}
                                     << "tovali: cannot reach GNOME Shell: no D-Bus session bus";
 }
 
 void CommandsTest::gnomeOutOfReachIsOneLine()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QList<std::pair<QString, QString>>, environment);
+    QFETCH(Variables, environment);
     QFETCH(QString, error);
     CommandRun run;
 

@@ -56,7 +56,10 @@ bool StringListSetting::write(const QStringList &values) const
     for (const QByteArray &value : bytes)
         strings.push_back(value.constData());
     strings.push_back(nullptr);
-    const bool written = g_settings_set_strv(settings.get(), m_key.toUtf8().constData(), strings.data());
+    if (!g_settings_set_strv(settings.get(), m_key.toUtf8().constData(), strings.data()))
+        return false;
     g_settings_sync();
-    return written;
+    // A write that could not be stored (no session bus to reach the settings service) is
+    // dropped without a word: what reads back tells.
+    return read() == values;
 }
