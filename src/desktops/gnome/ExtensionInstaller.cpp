@@ -68,7 +68,7 @@ std::optional<QString> enable(bool &changed)
     if (!on->contains(uuid)) {
         on->append(uuid);
         if (!enabled.write(*on))
-            return QStringLiteral("cannot change GNOME Shell's enabled-extensions setting");
+            return QStringLiteral("cannot change GNOME Shell's enabled-extensions setting (run this in your GNOME session)");
         changed = true;
     }
     if (std::optional<QStringList> off = disabled.read(); off && off->contains(uuid)) {
