@@ -127,7 +127,12 @@ void BM_MoveInProcess(benchmark::State &state)
     // Right after it opened, a move of an XWayland window waits for the client to settle;
     // measured is the move of a window that has.
     QTest::qWait(2000);
-    const WindowInfo window = tovali.desktops->scanWindows(std::nullopt).first();
+    const QList<WindowInfo> windows = tovali.desktops->scanWindows(std::nullopt);
+    if (windows.isEmpty()) {
+        state.SkipWithError("xterm went away");
+        return;
+    }
+    const WindowInfo window = windows.first();
     qint64 number = 1;
     for (auto _ : state) {
         number = number == 2 ? 3 : 2;
