@@ -51,7 +51,7 @@ dump="$(env -u TOVALI_SIM_WORLD -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE
 [ -n "$dump" ] || fail "tovali --dump printed nothing"
 
 # The completions offer what the help names: its options, and the windows of --show.
-options="$(grep -o -- '--[a-z]*' <<< "$help" | sort -u)"
+options="$(grep -o -- '--[a-z][a-z-]*' <<< "$help" | sort -u)"
 windows="$(tr '\n' ' ' <<< "$help" | sed 's/.*open a window: *\([a-z, ]*\).*/\1/' | tr -s ', ' '\n' \
            | grep -vx -e or -e '' | sort)"
 touch "$sandbox/layout.json"

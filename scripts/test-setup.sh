@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # A virtual X server, window managers, a panel with a tray, headless sway with XWayland and i3,
-# real clients and the tools that drive and photograph them, and a session bus for the bar's tray.
+# a headless GNOME Shell with a simulated login manager on a private system bus, real clients
+# and the tools that drive and photograph them, and a session bus for the bar's tray.
 scripts/setup.sh xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick \
-                 sway xwayland foot i3-wm x11-xserver-utils awesome dbus-daemon
+                 sway xwayland foot i3-wm x11-xserver-utils awesome dbus-daemon \
+                 gnome-shell gjs python3-dbusmock
 user=tovali-desktop
 
 if [ "$(id -u)" -eq 0 ] && ! id "$user" > /dev/null 2>&1; then

@@ -18,7 +18,7 @@ _tovali()
             return
             ;;
     esac
-    mapfile -t COMPREPLY < <(compgen -W '--capture --restore --go --dump --show --layout --help' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W '--capture --restore --go --dump --show --install-extension --layout --help' -- "$cur")
 }
 
 complete -F _tovali tovali

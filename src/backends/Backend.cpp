@@ -1,5 +1,7 @@
 #include "backends/Backend.h"
 
+#include "desktops/gnome/GnomeDesktops.h"
+#include "desktops/gnome/ShellExtension.h"
 #include "desktops/i3ipc/I3Desktops.h"
 #include "desktops/mac/MacDesktops.h"
 #include "desktops/x11/EwmhState.h"
@@ -81,20 +83,36 @@ Backend i3ipcDesktop()
     return backend;
 }
 
+// GNOME Shell through the extension of ours that runs in it.
+Backend gnomeDesktop(ShellExtension::Finding found)
+{
+    if (!found.shell)
+        return failure(found.error);
+    Backend backend;
+    backend.platform = std::make_unique<LinuxPlatform>();
+    backend.desktops = std::make_unique<GnomeDesktops>(*backend.platform, std::move(found.shell));
+    return backend;
+}
+
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
 Backend sessionDesktop()
 {
+    // GNOME lets no other program drive its windows, though its X11 windows would seem to
+    // allow it: there only the extension serves.
+    if (ShellExtension::Finding gnome = ShellExtension::find(); gnome.isGnome)
+        return gnomeDesktop(std::move(gnome));
     // Under i3, which speaks EWMH too, its socket gives more.
     if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
         return i3ipc;
     Backend x11 = linuxDesktop();
     if (x11.platform)
         return x11;
-    return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “sway” and “i3” (their "
-                                  "IPC socket), “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
-                                  "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as "
-                                  "in TOVALI_PLATFORM=sim tovali --dump")
+    return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “gnome” (GNOME Shell "
+                                  "with Tovali's extension), “sway” and “i3” (their IPC socket), “x11” (an "
+                                  "EWMH window manager on $DISPLAY) and “sim” (a simulated Mac, to try "
+                                  "Tovali out); name one with TOVALI_PLATFORM, as in TOVALI_PLATFORM=sim "
+                                  "tovali --dump")
                        .arg(x11.error));
 }
 
@@ -107,11 +125,13 @@ Backend chooseBackend(BackendUse use)
         return i3ipcDesktop();
     if (name == u"x11")
         return linuxDesktop();
+    if (name == u"gnome")
+        return gnomeDesktop(ShellExtension::find());
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
-                                      "platforms are “x11”, “sway”, “i3” and “sim”")
+                                      "platforms are “gnome”, “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
     return sessionDesktop();
 }

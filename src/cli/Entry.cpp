@@ -8,6 +8,7 @@
 #include "core/MainTask.h"
 #include "core/Paths.h"
 #include "desktops/DesktopSystem.h"
+#include "desktops/gnome/ExtensionInstaller.h"
 #include "model/Store.h"
 #include "names/DesktopNamePublisher.h"
 #include "restore/Restorer.h"
@@ -60,6 +61,7 @@ int runCommand(const Invocation &invocation, const QStringList &arguments, Platf
         return dumpCommand(platform, desktops, sharedStore());
     case Mode::testHost:
     case Mode::help:
+    case Mode::installExtension:
     case Mode::menuBar:
         break;
     }
@@ -110,6 +112,17 @@ int runTovali(int argc, char *argv[])
             return 2;
         }
         return execApp(argv);
+    case Mode::installExtension: {
+        QCoreApplication app(argc, argv);
+        const ExtensionInstaller::Outcome outcome =
+            ExtensionInstaller::install(ExtensionInstaller::formsFolderOf(QCoreApplication::applicationDirPath()));
+        if (!outcome.installed) {
+            Console::printError(QStringLiteral("tovali: ") + outcome.message);
+            return 2;
+        }
+        Console::print(outcome.message);
+        return 0;
+    }
     case Mode::go:
         if (!invocation.number)
             return goUsageError();

@@ -42,6 +42,8 @@ Invocation chooseInvocation(const QStringList &arguments, bool isTestHost)
         return {Mode::go, numberAfter(arguments, QStringLiteral("--go"))};
     if (has("--dump"))
         return {Mode::dump, std::nullopt};
+    if (has("--install-extension"))
+        return {Mode::installExtension, std::nullopt};
     return {Mode::menuBar, std::nullopt};
 }
 
@@ -61,6 +63,11 @@ std::optional<qint64> parseNumber(const QString &text)
 
 QString usageText()
 {
+    // GNOME Shell's extension is no concern of a Mac's.
+    const QString extension = qEnvironmentVariable("TOVALI_PLATFORM") == u"sim"
+        ? QString()
+        : QStringLiteral("  --install-extension\n"
+                         "                  Install and enable the GNOME Shell extension for this user\n");
     return QStringLiteral(
         "Usage: Tovali [command] [--layout <file>]\n"
         "\n"
@@ -71,10 +78,11 @@ QString usageText()
         "  --dump          Print what Tovali sees (windows, desktops, layout matches)\n"
         "  --show <window> Run the app and open a window: welcome, layout, general,\n"
         "                  setup, updates or about\n"
+        "%2"
         "  --help          Show this help\n"
         "\n"
         "  --layout <file> Use a different layout file instead of\n"
         "                  %1\n"
         "Set TOVALI_DEBUG=1 for step-by-step output.")
-        .arg(defaultLayoutFile());
+        .arg(defaultLayoutFile(), extension);
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 // The one mode the process runs in for its whole life.
-enum class Mode { testHost, help, capture, restore, go, dump, menuBar };
+enum class Mode { testHost, help, capture, restore, go, dump, installExtension, menuBar };
 
 struct Invocation {
     Mode mode = Mode::menuBar;
@@ -14,7 +14,7 @@ struct Invocation {
 };
 
 // Picks the mode from the whole argument list (program path included): test host, then
-// help, capture, restore, go, dump; the menu-bar app when nothing applies.
+// help, capture, restore, go, dump, install-extension; the menu-bar app when nothing applies.
 Invocation chooseInvocation(const QStringList &arguments, bool isTestHost);
 
 // Base 10, an optional single sign, digits only, within signed 64 bits.

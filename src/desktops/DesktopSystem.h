@@ -3,6 +3,7 @@
 #include "desktops/MoveFailure.h"
 #include "desktops/RequestedChanges.h"
 #include "desktops/Spaces.h"
+#include "desktops/SystemNamePanel.h"
 #include "desktops/SystemWords.h"
 #include "desktops/WindowInfo.h"
 
@@ -80,6 +81,8 @@ public:
     // for desktops 1 to names.size(). A Mac has no such place: the app labels Mission
     // Control itself.
     virtual void publishDesktopNames(const QStringList &names) = 0;
+    // The name panel the system shows itself; none where the app's own window serves.
+    virtual SystemNamePanel *namePanel() { return nullptr; }
 
 signals:
     // Also for changes Tovali asked for, which some systems report only after the request

@@ -46,6 +46,7 @@ AppDelegate::AppDelegate(AppServices services, QObject *parent)
     , m_windows(services.desktops.tilesWindows() ? AppWindows::Placement::floatingOverTiles
                                                  : AppWindows::Placement::stacked)
 {
+    m_hud.setSystemPanel(services.desktops.namePanel());
 }
 
 AppDelegate::~AppDelegate() = default;

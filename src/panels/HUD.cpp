@@ -1,6 +1,7 @@
 #include "panels/HUD.h"
 
 #include "core/Console.h"
+#include "desktops/SystemNamePanel.h"
 #include "panels/HUDPanel.h"
 
 namespace {
@@ -28,6 +29,12 @@ void HUD::show(const QString &title, const std::optional<QString> &subtitle)
                        .arg(title, subtitle.value_or(QString()).replace(u'\n', QStringLiteral("\\n"))));
     m_model.setTitle(title);
     m_model.setSubtitle(subtitle);
+    m_shownBySystem = m_systemPanel && m_systemPanel->show(title, subtitle);
+    if (m_shownBySystem) {
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
     if (!m_panel)
         m_panel = std::make_unique<HUDPanel>(m_model);
     const QSize size = m_panel->sizeHint();
@@ -52,6 +59,12 @@ void HUD::scheduleHide(qint64 delayMs)
 void HUD::hide()
 {
     m_hideWork.cancel();
+    if (m_shownBySystem) {
+        Console::trace(QStringLiteral("hud: hide"));
+        m_shownBySystem = false;
+        m_systemPanel->hide();
+        return;
+    }
     if (!m_panel || !m_panel->isVisible() || m_fade.isPending())
         return;
     Console::trace(QStringLiteral("hud: hide"));

@@ -10,6 +10,7 @@
 #include <memory>
 
 class HUDPanel;
+class SystemNamePanel;
 
 // The small panel near the top of the screen that shows a title and a subtitle for a
 // moment: the desktop's name after a switch, a restore's progress and its outcome. The
@@ -25,6 +26,8 @@ public:
     HUDModel &model() { return m_model; }
     // Null before the first show.
     HUDPanel *panel() const { return m_panel.get(); }
+    // Where the desktop system shows the panel itself, it does, and the app's own stays hidden.
+    void setSystemPanel(SystemNamePanel *panel) { m_systemPanel = panel; }
 
     // Sets the text and brings the panel up, re-centred for it. A pending hide stays.
     void show(const QString &title, const std::optional<QString> &subtitle);
@@ -42,6 +45,8 @@ private:
     ScreenLayoutSource m_screens;
     HUDModel m_model;
     std::unique_ptr<HUDPanel> m_panel;
+    SystemNamePanel *m_systemPanel = nullptr;
+    bool m_shownBySystem = false;
     PendingCall m_hideWork;
     PendingCall m_fade;
 };

@@ -31,6 +31,8 @@ private slots:
     void aWorldThatDoesNotLoadStopsTheCommand_data();
     void aWorldThatDoesNotLoadStopsTheCommand();
     void anUnknownPlatformStopsTheCommand();
+    void gnomeOutOfReachIsOneLine_data();
+    void gnomeOutOfReachIsOneLine();
 };
 
 namespace {
@@ -209,13 +211,15 @@ void CommandsTest::withoutADesktopNothingIsTouched()
 
     // No platform named and no desktop: no simulated Mac stands in for the user's.
     const CommandResult result =
-        run.run(arguments, {{"TOVALI_PLATFORM", ""}, {"DISPLAY", ""}, {"SWAYSOCK", ""}, {"I3SOCK", ""}});
+        run.run(arguments, {{"TOVALI_PLATFORM", ""}, {"DISPLAY", ""}, {"SWAYSOCK", ""}, {"I3SOCK", ""},
+                            {"XDG_CURRENT_DESKTOP", ""}});
 
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tovali: found no desktop to act on (no X display: DISPLAY is not set). "
-                         "Tovali knows “sway” and “i3” (their IPC socket), “x11” (an EWMH window "
-                         "manager on $DISPLAY) and “sim” (a simulated Mac, to try Tovali out); name "
-                         "one with TOVALI_PLATFORM, as in TOVALI_PLATFORM=sim tovali --dump\n");
+                         "Tovali knows “gnome” (GNOME Shell with Tovali's extension), “sway” and “i3” "
+                         "(their IPC socket), “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
+                         "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as in "
+                         "TOVALI_PLATFORM=sim tovali --dump\n");
     QCOMPARE(result.status, 2);
     QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
@@ -375,9 +379,44 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
 
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tovali: unknown platform “wayland” in TOVALI_PLATFORM; the platforms are "
-                         "“x11”, “sway”, “i3” and “sim”\n");
+                         "“gnome”, “x11”, “sway”, “i3” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
+}
+
+using Variables = QList<std::pair<QString, QString>>;
+
+void CommandsTest::gnomeOutOfReachIsOneLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Variables>("environment");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("nothing to install for") << QStringList{"--install-extension"}
+                                            << Variables{{"PATH", "/nonexistent"}}
+                                            << "tovali: GNOME Shell is not installed here: “gnome-shell --version” "
+                                               "did not answer\n";
+    QTest::newRow("no session bus") << QStringList{"--go", "2"}
+                                    << Variables{{"TOVALI_PLATFORM", ""},
+                                                 {"XDG_CURRENT_DESKTOP", "ubuntu:GNOME"},
+                                                 {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                 {"XDG_RUNTIME_DIR", "/nonexistent"}}
+                                    << "tovali: cannot reach GNOME Shell: no D-Bus session bus";
+}
+
+void CommandsTest::gnomeOutOfReachIsOneLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Variables, environment);
+    QFETCH(QString, error);
+    CommandRun run;
+
+    const CommandResult result = run.run(arguments, environment);
+
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(error) && result.err.count(u'\n') == 1, qPrintable(result.err));
+    QCOMPARE(result.status, 2);
+    QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(CommandsTest)

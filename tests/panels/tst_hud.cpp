@@ -1,9 +1,23 @@
 // The HUD on the virtual clock: shows, scheduled hides, the fade, and where it appears.
+#include "desktops/SystemNamePanel.h"
 #include "panels/HUD.h"
 #include "panels/HUDPanel.h"
 #include "support/SimWorld.h"
 
 #include <QTest>
+
+// The desktop system's own name panel, recording what it is asked.
+struct RecordingSystemPanel : SystemNamePanel {
+    bool shows = true;
+    QStringList calls;
+
+    bool show(const QString &title, const std::optional<QString> &subtitle) override
+    {
+        calls.append("show " + title + "|" + subtitle.value_or(QString()));
+        return shows;
+    }
+    void hide() override { calls.append("hide"); }
+};
 
 class HUDTest : public QObject {
     Q_OBJECT
@@ -94,6 +108,27 @@ private slots:
         QCOMPARE(second.top(), 194);
         QVERIFY(second.width() > first.width());
         QCOMPARE(second.size(), hud->panel()->sizeHint());
+    }
+
+    void theSystemsOwnPanelStandsInWhereItShows()
+    {
+        RecordingSystemPanel system;
+        hud->setSystemPanel(&system);
+        hud->show("Mail", "Desktop 1");
+        hud->scheduleHide(900);
+        runTo(899);
+        QCOMPARE(system.calls, QStringList{"show Mail|Desktop 1"});
+        runTo(900);
+        QCOMPARE(system.calls, (QStringList{"show Mail|Desktop 1", "hide"}));
+        QVERIFY(!hud->panel());
+        // Where the system cannot show it, the app's own panel does, and fades as ever.
+        system.shows = false;
+        hud->show("Code", std::nullopt);
+        QVERIFY(shown());
+        hud->hide();
+        runTo(900 + HUD::fadeMs + 1);
+        QVERIFY(!shown());
+        QCOMPARE(system.calls.size(), 3);
     }
 };
 

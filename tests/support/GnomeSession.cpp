@@ -1,0 +1,376 @@
+#include "support/GnomeSession.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+
+const QString extensionBus = QStringLiteral("app.tovali.Tovali.Shell");
+const QString extensionPath = QStringLiteral("/app/tovali/Tovali/Shell");
+
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+} // namespace
+
+GnomeSession::GnomeSession(bool extension)
+{
+    if (!m_folder.isValid())
+        m_error = QStringLiteral("cannot create a temporary folder");
+    else
+        start(extension);
+}
+
+GnomeSession::~GnomeSession()
+{
+    for (auto &client : m_clients)
+        stop(*client);
+    if (m_bus)
+        QDBusConnection::disconnectFromBus(m_bus->name());
+    stop(m_shell);
+    for (auto daemon = m_daemons.rbegin(); daemon != m_daemons.rend(); ++daemon)
+        stop(**daemon);
+}
+
+QProcessEnvironment GnomeSession::environment() const
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
+    environment.insert(QStringLiteral("HOME"), m_home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+    environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    if (!m_systemBus.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus);
+    if (!m_sessionBus.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
+    return environment;
+}
+
+std::unique_ptr<QProcess> GnomeSession::startDaemon(const QString &name, const QStringList &command, QString *address)
+{
+    auto daemon = std::make_unique<QProcess>();
+    daemon->setProcessEnvironment(environment());
+    daemon->setStandardErrorFile(m_folder.filePath(name + QStringLiteral(".log")));
+    if (!address)
+        daemon->setStandardOutputFile(m_folder.filePath(name + QStringLiteral(".log")), QIODevice::Append);
+    daemon->start(command.first(), command.mid(1));
+    if (address) {
+        QByteArray line;
+        waitFor([&] {
+            line += daemon->readAllStandardOutput();
+            return line.contains('\n') || daemon->state() == QProcess::NotRunning;
+        }, 10000);
+        *address = QString::fromLocal8Bit(line).trimmed();
+        if (address->isEmpty())
+            return nullptr;
+    }
+    return daemon;
+}
+
+bool GnomeSession::start(bool extension)
+{
+    m_home = m_folder.filePath(QStringLiteral("home"));
+    m_runtime = m_folder.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(m_home);
+    QDir().mkpath(m_runtime);
+    QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A private system bus where a simulated login manager answers, and the session's bus.
+    QString systemBus;
+    auto system = startDaemon(QStringLiteral("system-bus"), {"dbus-daemon", "--session", "--nofork", "--print-address"},
+                              &systemBus);
+    if (!system) {
+        m_error = QStringLiteral("dbus-daemon did not start");
+        return false;
+    }
+    m_daemons.push_back(std::move(system));
+    m_systemBus = systemBus;
+    auto logind = startDaemon(QStringLiteral("logind"), {"python3", "-m", "dbusmock", "--template", "logind"}, nullptr);
+    QString sessionBus;
+    auto session = startDaemon(QStringLiteral("session-bus"),
+                               {"dbus-daemon", "--session", "--nofork", "--print-address"}, &sessionBus);
+    if (!logind || !session) {
+        m_error = QStringLiteral("the buses did not start (scripts/test-setup.sh installs python3-dbusmock)");
+        return false;
+    }
+    m_daemons.push_back(std::move(logind));
+    m_daemons.push_back(std::move(session));
+    m_sessionBus = sessionBus;
+    m_bus = QDBusConnection::connectToBus(m_sessionBus, QStringLiteral("gnome-session-%1").arg(quintptr(this)));
+    if (!m_bus->isConnected()) {
+        m_error = QStringLiteral("cannot connect to the session bus %1").arg(m_sessionBus);
+        return false;
+    }
+
+    // Installed and enabled as a user does it, before the Shell starts.
+    if (extension && !installExtension())
+        return false;
+    // Banners (a root session gets one) would cover the pictures. Animations, drawn without a
+    // graphics card, would keep the Shell busy for a while after every switch.
+    runTool({"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
+    runTool({"gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"});
+
+    m_shell.setProcessEnvironment(environment());
+    m_shell.setStandardOutputFile(m_folder.filePath(QStringLiteral("shell.log")));
+    m_shell.setStandardErrorFile(m_folder.filePath(QStringLiteral("shell.log")), QIODevice::Append);
+    m_shell.start(QStringLiteral("gnome-shell"), {"--headless", "--wayland", "--virtual-monitor", "1280x800"});
+    m_shell.waitForStarted();
+    const QString awaited = extension ? extensionBus : QStringLiteral("org.gnome.Shell");
+    if (!waitFor([&] { return m_bus->interface()->isServiceRegistered(awaited) || !shellRuns(); }, 30000)
+        || !shellRuns()) {
+        m_error = QStringLiteral("GNOME Shell did not start, or without the extension (scripts/test-setup.sh "
+                                 "installs it): ")
+                  + readFile(m_folder.filePath(QStringLiteral("shell.log"))).right(3000);
+        return false;
+    }
+    if (!findXWayland()) {
+        m_error = QStringLiteral("GNOME Shell started no XWayland");
+        return false;
+    }
+    // GNOME Shell starts in the overview, once its start-up animation is over: the desktop is
+    // what the tests look at.
+    QTest::qWait(1000);
+    showOverview(false);
+    return true;
+}
+
+bool GnomeSession::installExtension()
+{
+    QProcess tovali;
+    QProcessEnvironment environment = this->environment();
+    tovali.setProcessEnvironment(environment);
+    tovali.start(QStringLiteral(TOVALI_BINARY), {"--install-extension"});
+    if (!tovali.waitForFinished(30000) || tovali.exitCode() != 0) {
+        m_error = QStringLiteral("tovali --install-extension failed: ") + QString::fromUtf8(tovali.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+// Mutter starts XWayland as its child, with a display and an authority file of its own.
+bool GnomeSession::findXWayland()
+{
+    return waitFor([this] {
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            const QString status = readFile(QStringLiteral("/proc/%1/status").arg(pid));
+            if (!status.contains(QStringLiteral("\nPPid:\t%1\n").arg(m_shell.processId())))
+                continue;
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> arguments = file.readAll().split('\0');
+            if (arguments.isEmpty() || !arguments.first().endsWith("Xwayland"))
+                continue;
+            for (qsizetype i = 1; i < arguments.size(); ++i) {
+                if (arguments[i].startsWith(':'))
+                    m_display = QString::fromLocal8Bit(arguments[i]);
+                if (arguments[i] == "-auth" && i + 1 < arguments.size())
+                    m_xauthority = QString::fromLocal8Bit(arguments[i + 1]);
+            }
+            return !m_display.isEmpty();
+        }
+        return false;
+    });
+}
+
+QList<std::pair<QString, QString>> GnomeSession::variables() const
+{
+    return {{"DBUS_SESSION_BUS_ADDRESS", m_sessionBus},
+            {"XDG_RUNTIME_DIR", m_runtime},
+            {"XDG_CURRENT_DESKTOP", "GNOME"},
+            // GNOME's settings are read where the Shell's session keeps them.
+            {"XDG_CONFIG_HOME", m_home + "/.config"},
+            {"WAYLAND_DISPLAY", "wayland-0"},
+            {"DISPLAY", m_display},
+            {"XAUTHORITY", m_xauthority},
+            {"SWAYSOCK", ""},
+            {"I3SOCK", ""}};
+}
+
+qint64 GnomeSession::startClient(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : variables()) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    client->setProcessEnvironment(environment);
+    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->setStandardErrorFile(QProcess::nullDevice());
+    client->start(program, arguments);
+    if (!client->waitForStarted())
+        return 0;
+    const qint64 pid = client->processId();
+    m_clients.push_back(std::move(client));
+    return pid;
+}
+
+QList<GnomeSession::Window> GnomeSession::windows() const
+{
+    const QDBusMessage reply = m_bus->call(
+        QDBusMessage::createMethodCall(extensionBus, extensionPath, extensionBus, QStringLiteral("GetWindows")),
+        QDBus::Block, 5000);
+    QList<Window> windows;
+    if (reply.signature() != u"a(usisssibb)")
+        return windows;
+    const QDBusArgument argument = reply.arguments().first().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        Window window;
+        QString wmClass, instance, appID;
+        bool onAll = false, fullscreen = false;
+        argument.beginStructure();
+        argument >> window.id >> window.title >> window.pid >> wmClass >> instance >> appID >> window.workspace
+            >> onAll >> fullscreen;
+        argument.endStructure();
+        window.app = wmClass.toLower();
+        windows.append(window);
+    }
+    argument.endArray();
+    return windows;
+}
+
+QList<qint64> GnomeSession::workspacesOf(const QString &app) const
+{
+    QList<qint64> numbers;
+    for (const Window &window : windows()) {
+        if (window.app == app)
+            numbers.append(window.workspace + 1);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QList<bool> GnomeSession::workspaces() const
+{
+    const QDBusMessage reply = m_bus->call(
+        QDBusMessage::createMethodCall(extensionBus, extensionPath, extensionBus, QStringLiteral("GetWorkspaces")),
+        QDBus::Block, 5000);
+    QList<bool> workspaces;
+    if (reply.signature() != u"a(isb)")
+        return workspaces;
+    const QDBusArgument argument = reply.arguments().first().value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int index = 0;
+        QString name;
+        bool active = false;
+        argument.beginStructure();
+        argument >> index >> name >> active;
+        argument.endStructure();
+        workspaces.append(active);
+    }
+    argument.endArray();
+    return workspaces;
+}
+
+QStringList GnomeSession::workspaceNames() const
+{
+    QProcess gsettings;
+    gsettings.setProcessEnvironment(environment());
+    gsettings.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.wm.preferences", "workspace-names"});
+    gsettings.waitForFinished(10000);
+    QStringList names;
+    const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    for (const auto &match : quoted.globalMatch(QString::fromUtf8(gsettings.readAllStandardOutput())))
+        names.append(match.captured(1));
+    return names;
+}
+
+QString GnomeSession::callExtension(const QString &method, const QVariantList &arguments) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(extensionBus, extensionPath, extensionBus, method);
+    call.setArguments(arguments);
+    const QDBusMessage reply = m_bus->call(call, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+}
+
+bool GnomeSession::runTool(const QStringList &command) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(command.first(), command.mid(1));
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+void GnomeSession::showOverview(bool shown)
+{
+    QDBusMessage set = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell"), QStringLiteral("/org/gnome/Shell"),
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Set"));
+    set.setArguments({QStringLiteral("org.gnome.Shell"), QStringLiteral("OverviewActive"),
+                      QVariant::fromValue(QDBusVariant(shown))});
+    m_bus->call(set, QDBus::Block, 5000);
+}
+
+bool GnomeSession::screenshot(const QString &path, bool overview)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    showOverview(overview);
+    // Until the overview's animation has ended.
+    QTest::qWait(1000);
+    // The Shell takes pictures for the screenshot tool only: the test goes by its name.
+    m_bus->registerService(QStringLiteral("org.gnome.Screenshot"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Shell.Screenshot"),
+                                                       QStringLiteral("/org/gnome/Shell/Screenshot"),
+                                                       QStringLiteral("org.gnome.Shell.Screenshot"),
+                                                       QStringLiteral("Screenshot"));
+    call.setArguments({false, false, path});
+    const QDBusMessage reply = m_bus->call(call, QDBus::Block, 10000);
+    m_bus->unregisterService(QStringLiteral("org.gnome.Screenshot"));
+    showOverview(false);
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
+bool GnomeSession::closeEverything()
+{
+    for (auto &client : m_clients)
+        stop(*client);
+    m_clients.clear();
+    // Apps Tovali started are the session's, not the test's.
+    for (const Window &window : windows()) {
+        if (window.pid > 0)
+            ::kill(window.pid, SIGTERM);
+    }
+    return waitFor([this] { return windows().isEmpty(); })
+           && callExtension(QStringLiteral("ActivateWorkspace"), {0}).isEmpty()
+           && runTool({"gsettings", "reset", "org.gnome.desktop.wm.preferences", "workspace-names"});
+}
+
+bool GnomeSession::waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    return QTest::qWaitFor(done, timeoutMs);
+}
