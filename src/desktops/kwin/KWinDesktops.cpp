@@ -237,8 +237,11 @@ QCoro::Task<bool> KWinDesktops::switchToDesktop(qint64 number)
         warnOnce(m_peer->error());
         co_return false;
     }
-    co_return co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_peer.get(), &KWinPeer::currentChanged,
-                                 [this, target] { return m_peer->currentDesktop() == target; });
+    // Not "co_return co_await": GCC 12 then destroys the frame's strings twice.
+    const bool arrived = co_await waitUntil(m_platform.clock(), requestTimeoutMs, m_peer.get(),
+                                            &KWinPeer::currentChanged,
+                                            [this, &target] { return m_peer->currentDesktop() == target; });
+    co_return arrived;
 }
 
 QCoro::Task<MoveResult> KWinDesktops::moveWindowToDesktop(WindowInfo window, qint64 number)
