@@ -6,9 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # A virtual X server, window managers, a panel with a tray, headless sway with XWayland and i3,
-# real clients and the tools that drive and photograph them.
+# KWin on a virtual output with a D-Bus session of its own, real clients and the tools that
+# drive and photograph them; a JavaScript engine to run the KWin script under a fake KWin.
 scripts/setup.sh xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick \
-                 sway xwayland foot i3-wm x11-xserver-utils awesome
+                 sway xwayland foot i3-wm x11-xserver-utils awesome \
+                 kwin-wayland dbus-daemon qt6-declarative-dev
 user=tovali-desktop
 
 if [ "$(id -u)" -eq 0 ] && ! id "$user" > /dev/null 2>&1; then

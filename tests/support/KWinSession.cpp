@@ -211,17 +211,22 @@ bool KWinSession::removeDesktop(const QString &id) const
     return callManager(QStringLiteral("removeDesktop"), {id});
 }
 
-QList<qint64> KWinSession::x11DesktopsOf(const QString &className) const
+QStringList KWinSession::wmctrl(const QStringList &arguments) const
 {
-    // wmctrl -lx: id, desktop (-1 on all), class "instance.Class", host, title.
     QProcess wmctrl;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     wmctrl.setProcessEnvironment(environment);
-    wmctrl.start(QStringLiteral("wmctrl"), {"-lx"});
+    wmctrl.start(QStringLiteral("wmctrl"), arguments);
     wmctrl.waitForFinished(10000);
+    return QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QList<qint64> KWinSession::x11DesktopsOf(const QString &className) const
+{
+    // wmctrl -lx: id, desktop (-1 on all), class "instance.Class", host, title.
     QList<qint64> found;
-    for (const QString &line : QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(u'\n')) {
+    for (const QString &line : wmctrl({"-lx"})) {
         const QStringList fields = line.simplified().split(u' ');
         if (fields.size() >= 3 && fields[2].endsWith(u'.' + className))
             found.append(fields[1].toLongLong() + 1);
@@ -234,6 +239,9 @@ bool KWinSession::closeEverything()
     for (auto &client : m_clients)
         stop(*client);
     m_clients.clear();
+    // Also the windows Tovali opened.
+    for (const QString &line : wmctrl({"-l"}))
+        wmctrl({"-ic", line.section(u' ', 0, 0)});
     const QList<KWinDesktop> all = desktops();
     if (all.isEmpty())
         return false;
@@ -241,7 +249,7 @@ bool KWinSession::closeEverything()
     for (qsizetype i = 1; i < all.size(); ++i)
         removeDesktop(all[i].id);
     callManager(QStringLiteral("setDesktopName"), {all.first().id, QStringLiteral("Desktop 1")});
-    return waitFor([this] { return desktopNames() == QStringList{"Desktop 1"} && x11DesktopsOf("XTerm").isEmpty(); });
+    return waitFor([this] { return desktopNames() == QStringList{"Desktop 1"} && wmctrl({"-l"}).isEmpty(); });
 }
 
 bool KWinSession::waitFor(const std::function<bool()> &done, int timeoutMs)

@@ -44,6 +44,8 @@ public:
 
 private:
     QVariant property(const QString &name) const;
+    // Runs wmctrl on the X display; its output's lines.
+    QStringList wmctrl(const QStringList &arguments) const;
     bool callManager(const QString &method, const QVariantList &arguments) const;
 
     QTemporaryDir m_folder;
