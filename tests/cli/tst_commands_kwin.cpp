@@ -221,7 +221,8 @@ void CommandsKWinTest::withoutKWinsScriptingWindowsAreAClearError()
     // The fake answers only while the event loop runs.
     const std::unique_ptr<QProcess> dump = user.start({"--dump"});
     QVERIFY(KWinSession::waitFor([&] { return dump->state() == QProcess::NotRunning; }));
-    const CommandResult result = CommandRun::finish(*dump);
+    const CommandResult result{QString::fromUtf8(dump->readAllStandardOutput()),
+                               QString::fromUtf8(dump->readAllStandardError()), dump->exitCode()};
 
     QVERIFY2(result.out.contains("Display kwin: 2 desktops"), qPrintable(result.out + result.err));
     QVERIFY2(result.err.startsWith("tovali: KWin's scripting service did not take Tovali's script, so windows "
