@@ -22,7 +22,8 @@ private slots:
     void restoreMakesNamedDesktopsAndBringsEverythingBack();
     void restoreMovesAStrayWindow();
     void aDesktopReorderedKeepsItsNameAfterARestore();
-    void withoutKWinsScriptingWindowsAreAClearError();
+    void aScriptThatFailsIsAClearError_data();
+    void aScriptThatFailsIsAClearError();
 
 private:
     std::unique_ptr<KWinSession> m_kwin;
@@ -83,6 +84,22 @@ public:
         if (message.member() != "Get" || !value.isValid())
             return false;
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+        return true;
+    }
+};
+
+// KWin's scripting service, which takes every script and runs none of them.
+class ScriptingThatRunsNothing : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() == "loadScript")
+            connection.send(message.createReply(0));
+        else if (message.member() == "unloadScript")
+            connection.send(message.createReply(true));
+        else
+            connection.send(message.createReply());
         return true;
     }
 };
@@ -198,8 +215,24 @@ void CommandsKWinTest::aDesktopReorderedKeepsItsNameAfterARestore()
     QCOMPARE(m_kwin->desktopNames(), (QStringList{"Code", "Docs", "Main"}));
 }
 
-void CommandsKWinTest::withoutKWinsScriptingWindowsAreAClearError()
+void CommandsKWinTest::aScriptThatFailsIsAClearError_data()
 {
+    QTest::addColumn<bool>("scripting");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("no scripting service") << false
+                                          << "tovali: KWin's scripting service did not take Tovali's script, so "
+                                             "windows can't be listed or moved: ";
+    QTest::newRow("a script that never answers") << true
+                                                 << "tovali: KWin ran Tovali's script, and it did not answer "
+                                                    "within 2 s\n";
+}
+
+void CommandsKWinTest::aScriptThatFailsIsAClearError()
+{
+    QFETCH(bool, scripting);
+    QFETCH(QString, error);
+    // A KWin of the test's own, on a bus of its own: its desktop manager answers.
     QProcess bus;
     bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
     QVERIFY(KWinSession::waitFor([&] { return bus.canReadLine(); }));
@@ -211,8 +244,13 @@ void CommandsKWinTest::withoutKWinsScriptingWindowsAreAClearError()
     qDBusRegisterMetaType<FakeDesktop>();
     qDBusRegisterMetaType<QList<FakeDesktop>>();
     QDBusConnection connection = QDBusConnection::connectToBus(address, "fake-kwin");
+    const auto disconnect = qScopeGuard([] { QDBusConnection::disconnectFromBus("fake-kwin"); });
     DesktopManagerOnly manager;
+    ScriptingThatRunsNothing scriptingService;
     QVERIFY(connection.registerVirtualObject("/VirtualDesktopManager", &manager));
+    if (scripting) {
+        QVERIFY(connection.registerVirtualObject("/Scripting", &scriptingService, QDBusConnection::SubPath));
+    }
     QVERIFY(connection.registerService("org.kde.KWin"));
     TilingUser user({{"DBUS_SESSION_BUS_ADDRESS", address}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""},
                      {"SWAYSOCK", ""}, {"I3SOCK", ""}},
@@ -221,14 +259,13 @@ void CommandsKWinTest::withoutKWinsScriptingWindowsAreAClearError()
     // The fake answers only while the event loop runs.
     const std::unique_ptr<QProcess> dump = user.start({"--dump"});
     QVERIFY(KWinSession::waitFor([&] { return dump->state() == QProcess::NotRunning; }));
-    const CommandResult result{QString::fromUtf8(dump->readAllStandardOutput()),
-                               QString::fromUtf8(dump->readAllStandardError()), dump->exitCode()};
+    const QString out = QString::fromUtf8(dump->readAllStandardOutput());
+    const QString err = QString::fromUtf8(dump->readAllStandardError());
 
-    QVERIFY2(result.out.contains("Display kwin: 2 desktops"), qPrintable(result.out + result.err));
-    QVERIFY2(result.err.startsWith("tovali: KWin's scripting service did not take Tovali's script, so windows "
-                                   "can't be listed or moved: "),
-             qPrintable(result.err));
-    QCOMPARE(result.err.count('\n'), 1);
+    // The desktops are there; the windows are not, said once.
+    QVERIFY2(out.contains("Display kwin: 2 desktops"), qPrintable(out + err));
+    QVERIFY2(err.startsWith(error), qPrintable(err));
+    QCOMPARE(err.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(CommandsKWinTest)
