@@ -42,7 +42,10 @@ public:
         return m_run.run(arguments, environment());
     }
     // The same run, started and left going; CommandRun::finish() waits for its end.
-    std::unique_ptr<QProcess> start(const QStringList &arguments) const { return m_run.start(arguments, environment()); }
+    std::unique_ptr<QProcess> start(const QStringList &arguments) const
+    {
+        return m_run.start(arguments, environment());
+    }
     // Until terminals in these folders have their shells: the folders they show.
     bool waitForTerminalsIn(const QStringList &folders) const
     {

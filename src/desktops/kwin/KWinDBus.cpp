@@ -126,8 +126,9 @@ std::optional<QList<KWinDesktop>> KWinDBus::desktops()
 QString KWinDBus::currentDesktop()
 {
     const auto reply = callManager(propertiesInterface, QStringLiteral("Get"), {managerInterface, "current"});
-    return reply && !reply->arguments().isEmpty() ? reply->arguments().first().value<QDBusVariant>().variant().toString()
-                                                  : QString();
+    if (!reply || reply->arguments().isEmpty())
+        return {};
+    return reply->arguments().first().value<QDBusVariant>().variant().toString();
 }
 
 bool KWinDBus::setCurrentDesktop(const QString &id)
@@ -226,7 +227,8 @@ std::optional<QJsonObject> KWinDBus::runScript(const QJsonObject &request)
     unloadScript(*plugin);
     QFile::remove(m_runs.filePath(token + QStringLiteral(".js")));
     if (!answer)
-        fail(QStringLiteral("KWin ran Tovali's script, and it did not answer within %1 s").arg(scriptTimeoutMs / 1000.0));
+        fail(QStringLiteral("KWin ran Tovali's script, and it did not answer within %1 s")
+                 .arg(scriptTimeoutMs / 1000.0));
     return answer;
 }
 

@@ -295,7 +295,8 @@ void KWinDesktops::publishDesktopNames(const QStringList &names)
     const Arrangement now = arrangement();
     for (qsizetype i = 0; i < std::min(names.size(), now.numbered.size()); ++i) {
         // A desktop the layout leaves unnamed keeps the name the user gave it.
-        if (!names[i].isEmpty() && names[i] != now.numbered[i].name && !m_peer->setDesktopName(now.numbered[i].id, names[i]))
+        const KWinDesktop &desktop = now.numbered[i];
+        if (!names[i].isEmpty() && names[i] != desktop.name && !m_peer->setDesktopName(desktop.id, names[i]))
             warnOnce(m_peer->error());
     }
 }

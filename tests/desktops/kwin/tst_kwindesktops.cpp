@@ -129,7 +129,8 @@ void KWinDesktopsTest::scansWindowsWithTheirApps()
     KWinWindow sticky = window("clock", {}, {}, "XClock", 4245);
     sticky.onAllDesktops = true;
     kwin.kwin->addWindow(sticky);
-    kwin.kwin->addWindow(window("Tovali", {1}, "app.tovali.Tovali", "tovali", qint32(QCoreApplication::applicationPid())));
+    const auto ownPid = qint32(QCoreApplication::applicationPid());
+    kwin.kwin->addWindow(window("Tovali", {1}, "app.tovali.Tovali", "tovali", ownPid));
 
     const QList<WindowInfo> windows = desktops.scanWindows();
 

@@ -100,7 +100,10 @@ struct Run {
             error = result.toString();
     }
 
-    QJsonArray calls() { return QJsonDocument::fromJson(engine.evaluate("JSON.stringify(calls)").toString().toUtf8()).array(); }
+    QJsonArray calls()
+    {
+        return QJsonDocument::fromJson(engine.evaluate("JSON.stringify(calls)").toString().toUtf8()).array();
+    }
     // The answers the script sent back, in order.
     QList<QJsonObject> answers()
     {
