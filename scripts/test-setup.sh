@@ -6,11 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # A virtual X server, window managers, a panel with a tray, headless sway with XWayland and i3,
-# a headless GNOME Shell with a simulated login manager on a private system bus, real clients
-# and the tools that drive and photograph them, and a session bus for the bar's tray.
+# a headless GNOME Shell with a simulated login manager on a private system bus, KWin on a
+# virtual output, real clients and the tools that drive and photograph them, a session bus
+# for the bar's tray and KWin, and a JavaScript engine to run the KWin script under a fake KWin.
 scripts/setup.sh xvfb openbox tint2 xterm x11-apps wmctrl xdotool imagemagick \
                  sway xwayland foot i3-wm x11-xserver-utils awesome dbus-daemon \
-                 gnome-shell gjs python3-dbusmock
+                 gnome-shell gjs python3-dbusmock kwin-wayland qt6-declarative-dev
 user=tovali-desktop
 
 if [ "$(id -u)" -eq 0 ] && ! id "$user" > /dev/null 2>&1; then

@@ -1,8 +1,12 @@
 #include "backends/Backend.h"
 
+#include "core/Paths.h"
 #include "desktops/gnome/GnomeDesktops.h"
 #include "desktops/gnome/ShellExtension.h"
 #include "desktops/i3ipc/I3Desktops.h"
+#include "desktops/kwin/KWinDBus.h"
+#include "desktops/kwin/KWinDesktops.h"
+#include "desktops/kwin/KWinScript.h"
 #include "desktops/mac/MacDesktops.h"
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
@@ -35,7 +39,7 @@ Backend simulatedMac(BackendUse use)
     Backend backend;
     backend.mac = opening.mac.get();
     // Element ids a scan learned serve the next run's first scan; they are checked at use.
-    const QString state = SimulatedMac::stateFolder();
+    const QString state = Paths::stateFolder();
     backend.desktops = std::make_unique<MacDesktops>(
         *opening.mac, state.isEmpty() ? QString() : state + QStringLiteral("/tovali/element-ids.json"));
     backend.platform = std::move(opening.mac);
@@ -94,6 +98,22 @@ Backend gnomeDesktop(ShellExtension::Finding found)
     return backend;
 }
 
+// KWin, on Wayland or X11, over D-Bus.
+Backend kwinDesktop()
+{
+    KWinDBus::Finding found = KWinDBus::find(KWinScript::path());
+    if (!found.kwin)
+        return failure(found.error);
+    Backend backend;
+    backend.platform = std::make_unique<LinuxPlatform>();
+    // Which KWin desktop each number was last matched with: the user's, not the layout's.
+    const QString state = Paths::stateFolder();
+    backend.desktops = std::make_unique<KWinDesktops>(
+        *backend.platform, std::move(found.kwin),
+        state.isEmpty() ? QString() : state + QStringLiteral("/tovali/kwin-desktops.json"));
+    return backend;
+}
+
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
 Backend sessionDesktop()
@@ -105,14 +125,17 @@ Backend sessionDesktop()
     // Under i3, which speaks EWMH too, its socket gives more.
     if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
         return i3ipc;
+    // Plasma's X11 session speaks EWMH too; KWin's own calls reach further.
+    if (Backend kwin = kwinDesktop(); kwin.platform)
+        return kwin;
     Backend x11 = linuxDesktop();
     if (x11.platform)
         return x11;
     return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “gnome” (GNOME Shell "
-                                  "with Tovali's extension), “sway” and “i3” (their IPC socket), “x11” (an "
-                                  "EWMH window manager on $DISPLAY) and “sim” (a simulated Mac, to try "
-                                  "Tovali out); name one with TOVALI_PLATFORM, as in TOVALI_PLATFORM=sim "
-                                  "tovali --dump")
+                                  "with Tovali's extension), “sway” and “i3” (their IPC socket), “kwin” "
+                                  "(KDE Plasma), “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
+                                  "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as in "
+                                  "TOVALI_PLATFORM=sim tovali --dump")
                        .arg(x11.error));
 }
 
@@ -123,6 +146,8 @@ Backend chooseBackend(BackendUse use)
     const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
     if (name == u"sway" || name == u"i3")
         return i3ipcDesktop();
+    if (name == u"kwin")
+        return kwinDesktop();
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"gnome")
@@ -131,7 +156,7 @@ Backend chooseBackend(BackendUse use)
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
-                                      "platforms are “gnome”, “x11”, “sway”, “i3” and “sim”")
+                                      "platforms are “gnome”, “kwin”, “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
     return sessionDesktop();
 }

@@ -22,12 +22,13 @@ struct Backend {
 enum class BackendUse { command, app };
 
 // The system named by TOVALI_PLATFORM: "gnome", GNOME Shell through Tovali's extension;
-// "sway" or "i3", over their IPC socket; "x11", the Linux desktop of $DISPLAY under its EWMH
-// window manager; or "sim", the simulated Mac. Unset: the desktop of the session Tovali runs
-// in (GNOME's when XDG_CURRENT_DESKTOP names it, whether or not the extension answers; i3 or
-// sway when the session has their socket, else an EWMH window manager on $DISPLAY); without
-// one, none (the error says which systems Tovali knows). The simulated Mac runs only when
-// named.
+// "sway" or "i3", over their IPC socket; "kwin", KDE Plasma's window manager over D-Bus;
+// "x11", the Linux desktop of $DISPLAY under its EWMH window manager; or "sim", the simulated
+// Mac. Unset: the desktop of the session Tovali runs in (GNOME's when XDG_CURRENT_DESKTOP
+// names it, whether or not the extension answers; i3 or sway when the session has their
+// socket, else KWin when it is on the session bus, else an EWMH window manager on $DISPLAY);
+// without one, none (the error says which systems Tovali knows). The simulated Mac runs only
+// when named.
 Backend chooseBackend(BackendUse use = BackendUse::command);
 
 // Settles, before anything else runs, what the process takes from the user's session: where no

@@ -60,6 +60,14 @@ bool exists(const QString &path)
     return !path.contains(QChar(0)) && QFileInfo::exists(path);
 }
 
+QString stateFolder()
+{
+    const auto state = fromEnvironment("XDG_STATE_HOME");
+    if (!state)
+        return {};
+    return state->isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : *state;
+}
+
 bool isFolder(const QString &path)
 {
     return !path.contains(QChar(0)) && QFileInfo(path).isDir();

@@ -25,6 +25,10 @@ std::optional<QString> fromSystem(const QByteArray &name);
 // An environment variable as a file name: empty when unset or empty, none as above.
 std::optional<QString> fromEnvironment(const char *variable);
 
+// $XDG_STATE_HOME, or ~/.local/state where it is unset: where Tovali keeps what it learned
+// between runs. Empty when the variable is not valid in the file system's encoding.
+QString stateFolder();
+
 // Whether something is at the path, or a folder is. No file name holds U+0000, so a path with
 // one names nothing (and is never handed to the file system, which would complain aloud).
 bool exists(const QString &path);

@@ -8,17 +8,25 @@
 
 namespace {
 
-// Qt's own arguments before the app's. Under sway the app shows through XWayland where it
-// runs: there only an override-redirect X11 window shows the name panel above full-screen
-// windows without taking focus, and Qt makes no Wayland surface that could. The apps the app
-// starts keep the session's choice, which an environment variable would have passed on.
+// Whether the session is one whose window manager keeps the app's name panel above full-screen
+// windows, and unfocused, only for an X11 window: sway, whose Wayland windows of an ordinary app
+// stay below a full-screen one, and KWin, whose scripts cannot make a window refuse focus.
+bool panelsNeedX11()
+{
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK")
+           || qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QStringLiteral("KDE"));
+}
+
+// Qt's own arguments before the app's. There, the app shows through XWayland where it runs: an
+// override-redirect window, and Qt makes no Wayland surface that could do as much. The apps
+// the app starts keep the session's choice, which an environment variable would have passed
+// on.
 std::vector<char *> qtArguments(int argc, char *argv[])
 {
     static char platformOption[] = "-platform";
     static char xcb[] = "xcb";
     std::vector<char *> arguments(argv, argv + argc);
-    if (!qEnvironmentVariableIsEmpty("SWAYSOCK") && !qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (panelsNeedX11() && !qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         arguments.insert(arguments.begin() + 1, {platformOption, xcb});
     arguments.push_back(nullptr);
     return arguments;

@@ -217,9 +217,9 @@ void CommandsTest::withoutADesktopNothingIsTouched()
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tovali: found no desktop to act on (no X display: DISPLAY is not set). "
                          "Tovali knows “gnome” (GNOME Shell with Tovali's extension), “sway” and “i3” "
-                         "(their IPC socket), “x11” (an EWMH window manager on $DISPLAY) and “sim” (a "
-                         "simulated Mac, to try Tovali out); name one with TOVALI_PLATFORM, as in "
-                         "TOVALI_PLATFORM=sim tovali --dump\n");
+                         "(their IPC socket), “kwin” (KDE Plasma), “x11” (an EWMH window manager on "
+                         "$DISPLAY) and “sim” (a simulated Mac, to try Tovali out); name one with "
+                         "TOVALI_PLATFORM, as in TOVALI_PLATFORM=sim tovali --dump\n");
     QCOMPARE(result.status, 2);
     QCOMPARE(QDir(run.home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
@@ -379,7 +379,7 @@ void CommandsTest::anUnknownPlatformStopsTheCommand()
 
     QCOMPARE(result.out, QString());
     QCOMPARE(result.err, "tovali: unknown platform “wayland” in TOVALI_PLATFORM; the platforms are "
-                         "“gnome”, “x11”, “sway”, “i3” and “sim”\n");
+                         "“gnome”, “kwin”, “x11”, “sway”, “i3” and “sim”\n");
     QCOMPARE(result.status, 2);
     QVERIFY(!QFile::exists(run.worldPath()));
 }

@@ -8,12 +8,18 @@
 #include <QFile>
 #include <QJsonDocument>
 
-// One user's home on a tiling session: the layout at its XDG place, and Tovali run there.
+// One user's home on a desktop session of a test (a tiling one, KWin): the layout at its XDG
+// place, and Tovali run there.
 class TilingUser {
 public:
     // platform: what TOVALI_PLATFORM says; empty leaves Tovali to find the session.
     TilingUser(const TilingSession &session, QString platform)
-        : m_session(session)
+        : TilingUser(session.variables(), std::move(platform))
+    {
+    }
+    // variables: what a program of the session finds in its environment.
+    TilingUser(QList<std::pair<QString, QString>> variables, QString platform)
+        : m_variables(std::move(variables))
         , m_platform(std::move(platform))
     {
     }
@@ -38,6 +44,11 @@ public:
     {
         return std::make_unique<RunningApp>(m_run, environment(), arguments);
     }
+    // A command started and left going; CommandRun::finish() waits for its end.
+    std::unique_ptr<QProcess> start(const QStringList &arguments) const
+    {
+        return m_run.start(arguments, environment());
+    }
     // Until terminals in these folders have their shells: the folders they show.
     bool waitForTerminalsIn(const QStringList &folders) const
     {
@@ -51,12 +62,12 @@ public:
 private:
     QList<std::pair<QString, QString>> environment() const
     {
-        return m_session.variables()
-               + QList<std::pair<QString, QString>>{
-                   {"TOVALI_PLATFORM", m_platform}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}};
+        return m_variables
+               + QList<std::pair<QString, QString>>{{"TOVALI_PLATFORM", m_platform}, {"XDG_DATA_HOME", ""},
+                                                    {"XDG_CONFIG_HOME", ""}};
     }
 
-    const TilingSession &m_session;
+    QList<std::pair<QString, QString>> m_variables;
     QString m_platform;
     CommandRun m_run;
 };

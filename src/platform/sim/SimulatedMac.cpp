@@ -100,16 +100,8 @@ QString SimulatedMac::defaultWorldPath()
         return {};
     if (!chosen->isEmpty())
         return *chosen;
-    const QString state = stateFolder();
+    const QString state = Paths::stateFolder();
     return state.isEmpty() ? QString() : state + QStringLiteral("/tovali/sim-world.json");
-}
-
-QString SimulatedMac::stateFolder()
-{
-    const auto state = Paths::fromEnvironment("XDG_STATE_HOME");
-    if (!state)
-        return {};
-    return state->isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : *state;
 }
 
 Clock &SimulatedMac::clock() { return m->engine.clock(); }

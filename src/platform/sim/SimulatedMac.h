@@ -32,9 +32,6 @@ public:
     // TOVALI_SIM_WORLD, else tovali/sim-world.json in the state folder; empty when the
     // environment names no usable path.
     static QString defaultWorldPath();
-    // Where state kept between runs goes: $XDG_STATE_HOME, else ~/.local/state; empty when
-    // the environment names no usable path.
-    static QString stateFolder();
     // The built-in sample world.
     static QByteArray sampleWorld();
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "desktops/kwin/KWinPeer.h"
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// KWin for end-to-end tests: kwin_wayland on a virtual output, with XWayland for X11 clients,
+// on a D-Bus session bus of its own. Its file capabilities, which a sandbox may refuse, stay
+// behind: it runs from a copy of the binary. Everything it started stops with it.
+class KWinSession {
+public:
+    KWinSession();
+    ~KWinSession();
+
+    bool isReady() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    // What a program of the session finds in its environment (an empty value: not set).
+    QList<std::pair<QString, QString>> variables() const;
+
+    // Starts a client in a folder, its output discarded; returns its pid.
+    qint64 startClient(const QString &program, const QStringList &arguments = {}, const QString &folder = {});
+
+    // The desktop manager, as a pager or dbus-send reaches it.
+    QList<KWinDesktop> desktops() const;
+    QStringList desktopNames() const;
+    QString currentDesktop() const;
+    bool setCurrentDesktop(const QString &id) const;
+    bool createDesktop(uint position, const QString &name) const;
+    bool removeDesktop(const QString &id) const;
+
+    // The desktop (from 1, in KWin's order) of each X11 window of a class, as the X display
+    // tells it; 0 for one on all desktops.
+    QList<qint64> x11DesktopsOf(const QString &className) const;
+    // Closes every client, leaves one desktop, "Desktop 1": how a fresh login looks.
+    bool closeEverything();
+
+    static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
+
+private:
+    QVariant property(const QString &name) const;
+    // Runs wmctrl on the X display; its output's lines.
+    QStringList wmctrl(const QStringList &arguments) const;
+    bool callManager(const QString &method, const QVariantList &arguments) const;
+
+    QTemporaryDir m_folder;
+    QString m_error;
+    QString m_busAddress;
+    QString m_display;
+    QProcess m_bus;
+    QProcess m_kwin;
+    std::unique_ptr<QDBusConnection> m_connection;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+};
