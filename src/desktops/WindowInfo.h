@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -24,3 +25,14 @@ struct WindowInfo {
 };
 
 inline size_t qHash(const WindowInfo &window, size_t seed = 0) { return qHash(window.id, seed); }
+
+// The processes behind an app's windows among those scanned.
+inline QSet<qint32> processIDsOf(const QList<WindowInfo> &windows, const QString &bundleID)
+{
+    QSet<qint32> pids;
+    for (const WindowInfo &window : windows) {
+        if (window.bundleID == bundleID)
+            pids.insert(window.pid);
+    }
+    return pids;
+}

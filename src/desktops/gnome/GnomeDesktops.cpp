@@ -131,7 +131,7 @@ QList<WindowInfo> GnomeDesktops::scanWindows(const std::optional<QSet<qint32>> &
     }
     const qint32 ownPid = m_platform.processes().currentProcessID();
     const QList<DesktopEntry> entries = DesktopEntries::installed();
-    std::optional<QHash<qint32, qint32>> shells;
+    TerminalFolders terminals(m_processes);
     QList<WindowInfo> windows;
     for (const ShellWindow &window : *listed) {
         if (window.pid == ownPid || (onlyProcesses && !onlyProcesses->contains(window.pid))
@@ -145,12 +145,8 @@ QList<WindowInfo> GnomeDesktops::scanWindows(const std::optional<QSet<qint32>> &
         const WindowApp app = appOf(entries, window);
         info.bundleID = app.id;
         info.appName = app.name;
-        if (app.isTerminal && window.pid > 0) {
-            if (!shells)
-                shells = m_processes.youngestChildren();
-            if (const auto folder = m_processes.terminalFolder(window.pid, *shells))
-                info.document = QUrl::fromLocalFile(*folder);
-        }
+        if (app.isTerminal)
+            info.document = terminals.shownBy(window.pid);
         windows.append(info);
     }
     return windows;
@@ -158,12 +154,7 @@ QList<WindowInfo> GnomeDesktops::scanWindows(const std::optional<QSet<qint32>> &
 
 QSet<qint32> GnomeDesktops::processIDsForBundle(const QString &bundleID)
 {
-    QSet<qint32> pids;
-    for (const WindowInfo &window : scanWindows(std::nullopt)) {
-        if (window.bundleID == bundleID)
-            pids.insert(window.pid);
-    }
-    return pids;
+    return processIDsOf(scanWindows(std::nullopt), bundleID);
 }
 
 GnomeDesktops::WindowLookup GnomeDesktops::findWindow(quint32 id)

@@ -179,7 +179,7 @@ QList<WindowInfo> I3Desktops::scanWindows(const std::optional<QSet<qint32>> &onl
 
     const qint32 ownPid = m_platform.processes().currentProcessID();
     const QList<DesktopEntry> entries = DesktopEntries::installed();
-    std::optional<QHash<qint32, qint32>> shells;
+    TerminalFolders terminals(m_processes);
     QList<WindowInfo> windows;
     for (const I3Window &window : std::as_const(*tree)) {
         const auto id = windowID(window);
@@ -196,12 +196,8 @@ QList<WindowInfo> I3Desktops::scanWindows(const std::optional<QSet<qint32>> &onl
                                                      : appOfWindow(entries, window.appID, window.appID);
         info.bundleID = app.id;
         info.appName = app.name;
-        if (app.isTerminal && window.pid > 0) {
-            if (!shells)
-                shells = m_processes.youngestChildren();
-            if (const auto folder = m_processes.terminalFolder(window.pid, *shells))
-                info.document = QUrl::fromLocalFile(*folder);
-        }
+        if (app.isTerminal)
+            info.document = terminals.shownBy(window.pid);
         windows.append(info);
     }
     return windows;
@@ -209,12 +205,7 @@ QList<WindowInfo> I3Desktops::scanWindows(const std::optional<QSet<qint32>> &onl
 
 QSet<qint32> I3Desktops::processIDsForBundle(const QString &bundleID)
 {
-    QSet<qint32> pids;
-    for (const WindowInfo &window : scanWindows(std::nullopt)) {
-        if (window.bundleID == bundleID)
-            pids.insert(window.pid);
-    }
-    return pids;
+    return processIDsOf(scanWindows(std::nullopt), bundleID);
 }
 
 I3Desktops::WindowLookup I3Desktops::findWindow(quint32 id)

@@ -186,7 +186,7 @@ QList<WindowInfo> KWinDesktops::scanWindows(const std::optional<QSet<qint32>> &o
     const Arrangement now = arrangement();
     const qint32 ownPid = m_platform.processes().currentProcessID();
     const QList<DesktopEntry> entries = DesktopEntries::installed();
-    std::optional<QHash<qint32, qint32>> shells;
+    TerminalFolders terminals(m_processes);
     QList<WindowInfo> scanned;
     for (const KWinWindow &window : *all) {
         if (window.pid == ownPid || (onlyProcesses && !onlyProcesses->contains(window.pid)))
@@ -202,12 +202,8 @@ QList<WindowInfo> KWinDesktops::scanWindows(const std::optional<QSet<qint32>> &o
         const WindowApp app = appOf(entries, window);
         info.bundleID = app.id;
         info.appName = app.name;
-        if (app.isTerminal && window.pid > 0) {
-            if (!shells)
-                shells = m_processes.youngestChildren();
-            if (const auto folder = m_processes.terminalFolder(window.pid, *shells))
-                info.document = QUrl::fromLocalFile(*folder);
-        }
+        if (app.isTerminal)
+            info.document = terminals.shownBy(window.pid);
         scanned.append(info);
     }
     return scanned;
@@ -215,12 +211,7 @@ QList<WindowInfo> KWinDesktops::scanWindows(const std::optional<QSet<qint32>> &o
 
 QSet<qint32> KWinDesktops::processIDsForBundle(const QString &bundleID)
 {
-    QSet<qint32> pids;
-    for (const WindowInfo &window : scanWindows(std::nullopt)) {
-        if (window.bundleID == bundleID)
-            pids.insert(window.pid);
-    }
-    return pids;
+    return processIDsOf(scanWindows(std::nullopt), bundleID);
 }
 
 QCoro::Task<bool> KWinDesktops::switchToDesktop(qint64 number)

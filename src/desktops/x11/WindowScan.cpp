@@ -66,7 +66,7 @@ QList<WindowInfo> WindowScan::scan(const QList<ScreenDesktops> &screens,
     }
 
     const QList<DesktopEntry> entries = DesktopEntries::installed();
-    std::optional<QHash<qint32, qint32>> shells;
+    TerminalFolders terminals(m_processes);
     QList<WindowInfo> windows;
     for (qsizetype i = 0; i < kept.size(); ++i) {
         const Client &client = kept[i];
@@ -112,12 +112,8 @@ QList<WindowInfo> WindowScan::scan(const QList<ScreenDesktops> &screens,
         info.bundleID = app.id;
         info.appName = app.name;
         // A terminal shows the folder its shell works in.
-        if (app.isTerminal && client.pid > 0) {
-            if (!shells)
-                shells = m_processes.youngestChildren();
-            if (const auto folder = m_processes.terminalFolder(client.pid, *shells))
-                info.document = QUrl::fromLocalFile(*folder);
-        }
+        if (app.isTerminal)
+            info.document = terminals.shownBy(client.pid);
         windows.append(info);
     }
     return windows;

@@ -138,12 +138,7 @@ QList<WindowInfo> X11Desktops::scanWindows(const std::optional<QSet<qint32>> &on
 
 QSet<qint32> X11Desktops::processIDsForBundle(const QString &bundleID)
 {
-    QSet<qint32> pids;
-    for (const WindowInfo &window : scanWindows(std::nullopt)) {
-        if (window.bundleID == bundleID)
-            pids.insert(window.pid);
-    }
-    return pids;
+    return processIDsOf(scanWindows(std::nullopt), bundleID);
 }
 
 QCoro::Task<bool> X11Desktops::switchToDesktop(qint64 number)

@@ -104,3 +104,13 @@ std::optional<QString> ProcessTable::programName(qint32 pid) const
         return std::nullopt;
     return QFileInfo(*program).fileName();
 }
+
+std::optional<QUrl> TerminalFolders::shownBy(qint32 terminal)
+{
+    if (terminal <= 0)
+        return std::nullopt;
+    if (!m_youngestChildren)
+        m_youngestChildren = m_processes.youngestChildren();
+    const auto folder = m_processes.terminalFolder(terminal, *m_youngestChildren);
+    return folder ? std::optional(QUrl::fromLocalFile(*folder)) : std::nullopt;
+}

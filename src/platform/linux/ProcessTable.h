@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -25,4 +26,21 @@ public:
 
 private:
     QString m_root;
+};
+
+// The folders terminals show, for the windows of one scan: the table's children are read once,
+// and only when a terminal asks.
+class TerminalFolders {
+public:
+    explicit TerminalFolders(const ProcessTable &processes)
+        : m_processes(processes)
+    {
+    }
+
+    // The folder the terminal process shows, as a document; none when it is unknown.
+    std::optional<QUrl> shownBy(qint32 terminal);
+
+private:
+    const ProcessTable &m_processes;
+    std::optional<QHash<qint32, qint32>> m_youngestChildren;
 };
