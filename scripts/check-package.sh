@@ -49,6 +49,9 @@ mkdir "$home"
 dump="$(env -u TOVALI_SIM_WORLD -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME \
         HOME="$home" TOVALI_PLATFORM=sim "$tovali" --dump)" || fail "tovali --dump failed"
 [ -n "$dump" ] || fail "tovali --dump printed nothing"
+# It finds its session module where the package put it: KWin, asked for, is looked for.
+kwin="$(DBUS_SESSION_BUS_ADDRESS=disabled: TOVALI_PLATFORM=kwin "$tovali" --go 1 2>&1)" || true
+[[ "$kwin" == *KWin* ]] || fail "tovali --go did not reach its session module: $kwin"
 
 # The completions offer what the help names: its options, and the windows of --show.
 options="$(grep -o -- '--[a-z][a-z-]*' <<< "$help" | sort -u)"

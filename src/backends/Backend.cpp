@@ -1,12 +1,9 @@
 #include "backends/Backend.h"
 
+#include "backends/BusSystems.h"
 #include "core/Paths.h"
-#include "desktops/gnome/GnomeDesktops.h"
-#include "desktops/gnome/ShellExtension.h"
+#include "desktops/gnome/GnomeSession.h"
 #include "desktops/i3ipc/I3Desktops.h"
-#include "desktops/kwin/KWinDBus.h"
-#include "desktops/kwin/KWinDesktops.h"
-#include "desktops/kwin/KWinScript.h"
 #include "desktops/mac/MacDesktops.h"
 #include "desktops/x11/EwmhState.h"
 #include "desktops/x11/X11Desktops.h"
@@ -46,14 +43,17 @@ Backend simulatedMac(BackendUse use)
     return backend;
 }
 
-// Desktops are the window manager's: without one there is nothing to drive.
-bool reachesWindowManager(X11Connection &connection)
+// The Linux desktop of $DISPLAY under its EWMH window manager, named as given; none runs without
+// a name.
+Backend linuxDesktop(X11Connection::Opening opening, const std::optional<QString> &windowManager)
 {
-    return EwmhState::windowManagerRuns(connection, connection.defaultScreen());
-}
-
-Backend linuxDesktop(std::unique_ptr<X11Connection> connection)
-{
+    if (!opening.connection)
+        return failure(opening.error);
+    // Desktops are the window manager's: without one there is nothing to drive.
+    if (!windowManager)
+        return failure(QStringLiteral("no EWMH window manager runs on the X display ")
+                       + opening.connection->displayName());
+    std::unique_ptr<X11Connection> connection = std::move(opening.connection);
     if (const QString problem = EwmhState::desktopsProblem(*connection, connection->defaultScreen());
         !problem.isEmpty())
         return failure(problem);
@@ -63,16 +63,17 @@ Backend linuxDesktop(std::unique_ptr<X11Connection> connection)
     return backend;
 }
 
-// The Linux desktop of $DISPLAY under its window manager.
+std::optional<QString> windowManagerName(const X11Connection::Opening &opening)
+{
+    return opening.connection ? EwmhState::windowManagerName(*opening.connection, opening.connection->defaultScreen())
+                              : std::nullopt;
+}
+
 Backend linuxDesktop()
 {
     X11Connection::Opening opening = X11Connection::open();
-    if (!opening.connection)
-        return failure(opening.error);
-    if (!reachesWindowManager(*opening.connection))
-        return failure(QStringLiteral("no EWMH window manager runs on the X display ")
-                       + opening.connection->displayName());
-    return linuxDesktop(std::move(opening.connection));
+    const std::optional<QString> windowManager = windowManagerName(opening);
+    return linuxDesktop(std::move(opening), windowManager);
 }
 
 // i3 or sway over their IPC socket.
@@ -87,48 +88,26 @@ Backend i3ipcDesktop()
     return backend;
 }
 
-// GNOME Shell through the extension of ours that runs in it.
-Backend gnomeDesktop(ShellExtension::Finding found)
-{
-    if (!found.shell)
-        return failure(found.error);
-    Backend backend;
-    backend.platform = std::make_unique<LinuxPlatform>();
-    backend.desktops = std::make_unique<GnomeDesktops>(*backend.platform, std::move(found.shell));
-    return backend;
-}
-
-// KWin, on Wayland or X11, over D-Bus.
-Backend kwinDesktop()
-{
-    KWinDBus::Finding found = KWinDBus::find(KWinScript::path());
-    if (!found.kwin)
-        return failure(found.error);
-    Backend backend;
-    backend.platform = std::make_unique<LinuxPlatform>();
-    // Which KWin desktop each number was last matched with: the user's, not the layout's.
-    const QString state = Paths::stateFolder();
-    backend.desktops = std::make_unique<KWinDesktops>(
-        *backend.platform, std::move(found.kwin),
-        state.isEmpty() ? QString() : state + QStringLiteral("/tovali/kwin-desktops.json"));
-    return backend;
-}
-
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
 Backend sessionDesktop()
 {
     // GNOME lets no other program drive its windows, though its X11 windows would seem to
     // allow it: there only the extension serves.
-    if (ShellExtension::Finding gnome = ShellExtension::find(); gnome.isGnome)
-        return gnomeDesktop(std::move(gnome));
+    if (isGnomeSession())
+        return busSystems().gnome();
     // Under i3, which speaks EWMH too, its socket gives more.
     if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
         return i3ipc;
-    // Plasma's X11 session speaks EWMH too; KWin's own calls reach further.
-    if (Backend kwin = kwinDesktop(); kwin.platform)
-        return kwin;
-    Backend x11 = linuxDesktop();
+    // Plasma's X11 session speaks EWMH too; KWin's own calls reach further. Only KWin, or a
+    // session without an X window manager (Wayland), is worth asking: the others load no D-Bus.
+    X11Connection::Opening opening = X11Connection::open();
+    const std::optional<QString> windowManager = windowManagerName(opening);
+    if (!windowManager || *windowManager == u"KWin") {
+        if (Backend kwin = busSystems().kwin(); kwin.platform)
+            return kwin;
+    }
+    Backend x11 = linuxDesktop(std::move(opening), windowManager);
     if (x11.platform)
         return x11;
     return failure(QStringLiteral("found no desktop to act on (%1). Tovali knows “gnome” (GNOME Shell "
@@ -147,11 +126,11 @@ Backend chooseBackend(BackendUse use)
     if (name == u"sway" || name == u"i3")
         return i3ipcDesktop();
     if (name == u"kwin")
-        return kwinDesktop();
+        return busSystems().kwin();
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"gnome")
-        return gnomeDesktop(ShellExtension::find());
+        return busSystems().gnome();
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())

@@ -1,6 +1,7 @@
 #include "cli/Entry.h"
 
 #include "backends/Backend.h"
+#include "backends/BusSystems.h"
 #include "cli/AppProgram.h"
 #include "cli/Commands.h"
 #include "cli/Invocation.h"
@@ -8,7 +9,6 @@
 #include "core/MainTask.h"
 #include "core/Paths.h"
 #include "desktops/DesktopSystem.h"
-#include "desktops/gnome/ExtensionInstaller.h"
 #include "model/Store.h"
 #include "names/DesktopNamePublisher.h"
 #include "restore/Restorer.h"
@@ -115,7 +115,7 @@ int runTovali(int argc, char *argv[])
     case Mode::installExtension: {
         QCoreApplication app(argc, argv);
         const ExtensionInstaller::Outcome outcome =
-            ExtensionInstaller::install(ExtensionInstaller::formsFolderOf(QCoreApplication::applicationDirPath()));
+            busSystems().installExtension(QCoreApplication::applicationDirPath());
         if (!outcome.installed) {
             Console::printError(QStringLiteral("tovali: ") + outcome.message);
             return 2;

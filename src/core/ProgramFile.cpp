@@ -36,4 +36,9 @@ QString appPath(const QString &command)
     return folder.filePath(QFileInfo(QStringLiteral(TOVALI_APP_FROM_COMMAND)).fileName());
 }
 
+QString modulePath(const QString &command)
+{
+    return QFileInfo(appPath(command)).dir().filePath(QStringLiteral(TOVALI_SESSION_MODULE));
+}
+
 } // namespace ProgramFile

@@ -17,5 +17,8 @@ void adoptCommand();
 // The app's program of the command at that path: installed, where the installation puts it;
 // in the build folder, beside the command.
 QString appPath(const QString &command);
+// The module of the command at that path that holds what needs GIO and D-Bus, beside the app's
+// program.
+QString modulePath(const QString &command);
 
 } // namespace ProgramFile

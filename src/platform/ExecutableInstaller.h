@@ -4,9 +4,9 @@
 
 #include <QList>
 
-// Replaces the program's files on this machine: the command and the app's program, which a
-// release carries together as a tar archive under their file names, so that the two are
-// always of one version. Each new file is written beside the old one and renamed over it; the
+// Replaces the program's files on this machine: the command, the app's program and the
+// command's session module, which a release carries together as a tar archive under their file
+// names, so that they are always of one version. Each new file is written beside the old one and renamed over it; the
 // old ones are kept beside them until the new version has started.
 class ExecutableInstaller : public ProgramInstaller {
 public:

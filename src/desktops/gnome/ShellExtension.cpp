@@ -1,5 +1,7 @@
 #include "desktops/gnome/ShellExtension.h"
 
+#include "desktops/gnome/GnomeSession.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -8,12 +10,6 @@
 namespace {
 
 const QString errorPrefix = QString::fromLatin1(ShellExtension::interfaceName) + QStringLiteral(".Error.");
-
-bool isGnomeSession()
-{
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
-}
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "desktops/gnome/StringListSetting.h"
 
-#include "platform/linux/Gio.h"
+#include "platform/linux/gio/Gio.h"
 
 #include <vector>
 

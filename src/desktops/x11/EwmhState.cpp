@@ -11,6 +11,14 @@ bool windowManagerRuns(X11Connection &x, int screen)
     return window && *window != XCB_NONE && Ewmh::cardinal(x.property(*window, check)) == window;
 }
 
+std::optional<QString> windowManagerName(X11Connection &x, int screen)
+{
+    if (!windowManagerRuns(x, screen))
+        return std::nullopt;
+    const auto window = Ewmh::cardinal(x.property(x.root(screen), x.ewmh()._NET_SUPPORTING_WM_CHECK));
+    return Ewmh::texts(x.property(*window, x.ewmh()._NET_WM_NAME).data).value(0);
+}
+
 std::optional<ScreenDesktops> desktops(X11Connection &x, int screen)
 {
     const xcb_window_t root = x.root(screen);

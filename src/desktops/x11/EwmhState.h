@@ -29,6 +29,9 @@ namespace EwmhState {
 // Whether an EWMH window manager runs on the screen: _NET_SUPPORTING_WM_CHECK names a window
 // that names itself. Its properties on the root outlive a window manager that was killed.
 bool windowManagerRuns(X11Connection &x, int screen);
+// The running window manager's name for itself ("Openbox", "KWin"; empty when it gives none);
+// none when no window manager runs.
+std::optional<QString> windowManagerName(X11Connection &x, int screen);
 // The screen's desktops; none without a running window manager, without desktops or with a
 // broken count of them.
 std::optional<ScreenDesktops> desktops(X11Connection &x, int screen);

@@ -3,20 +3,24 @@
 #include "core/ProgramFile.h"
 #include "core/RealClock.h"
 #include "platform/ExecutableInstaller.h"
-#include "platform/linux/GioWorkspace.h"
+#include "platform/Workspace.h"
+#include "platform/linux/GioServices.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemServices.h"
 
 struct LinuxPlatform::Services {
     RealClock clock;
     LinuxProcesses processes;
-    GioWorkspace workspace{processes};
+    // Made on first use: a run that opens nothing loads no GIO.
+    std::unique_ptr<Workspace> workspace;
     Syslog systemLog;
     XdgFolders folders;
     AutostartLoginItem loginItem{ProgramFile::path()};
-    ExecutableInstaller programInstaller{processes,
-                                         {{QStringLiteral("tovali"), ProgramFile::path()},
-                                          {QStringLiteral("tovali-app"), ProgramFile::appPath(ProgramFile::path())}}};
+    ExecutableInstaller programInstaller{
+        processes,
+        {{QStringLiteral("tovali"), ProgramFile::path()},
+         {QStringLiteral("tovali-app"), ProgramFile::appPath(ProgramFile::path())},
+         {QStringLiteral("tovali-session.so"), ProgramFile::modulePath(ProgramFile::path())}}};
     ExecutableFiles programFiles;
 };
 
@@ -28,7 +32,13 @@ LinuxPlatform::LinuxPlatform()
 LinuxPlatform::~LinuxPlatform() = default;
 
 Clock &LinuxPlatform::clock() { return m->clock; }
-Workspace &LinuxPlatform::workspace() { return m->workspace; }
+Workspace &LinuxPlatform::workspace()
+{
+    if (!m->workspace)
+        m->workspace = gioServices().workspace(m->processes);
+    return *m->workspace;
+}
+
 Processes &LinuxPlatform::processes() { return m->processes; }
 SystemLog &LinuxPlatform::systemLog() { return m->systemLog; }
 Folders &LinuxPlatform::folders() { return m->folders; }

@@ -3,7 +3,6 @@
 #include "core/ProgramFile.h"
 #include "platform/linux/DesktopEntries.h"
 #include "platform/linux/DpkgPackages.h"
-#include "platform/linux/Gio.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +10,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <glib.h>
 #include <syslog.h>
 
 Syslog::Syslog()

@@ -1,6 +1,6 @@
 #include "platform/linux/DesktopEntries.h"
 #include "platform/Processes.h"
-#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/gio/GioWorkspace.h"
 
 #include <QDir>
 #include <QFile>

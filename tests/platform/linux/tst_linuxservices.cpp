@@ -1,5 +1,5 @@
 #include "platform/linux/DesktopEntries.h"
-#include "platform/linux/Gio.h"
+#include "platform/linux/gio/Gio.h"
 #include "platform/linux/LinuxProcesses.h"
 #include "platform/linux/LinuxSystemServices.h"
 

@@ -1,7 +1,7 @@
-#include "platform/linux/GioWorkspace.h"
+#include "platform/linux/gio/GioWorkspace.h"
 
 #include "platform/linux/DesktopEntries.h"
-#include "platform/linux/Gio.h"
+#include "platform/linux/gio/Gio.h"
 #include "platform/linux/SessionBus.h"
 #include "platform/Processes.h"
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "backends/BusSystems.h"
+
+// The D-Bus desktop systems themselves.
+class KWinAndGnome : public BusSystems {
+public:
+    Backend gnome() override;
+    Backend kwin() override;
+    ExtensionInstaller::Outcome installExtension(const QString &programFolder) override;
+};
