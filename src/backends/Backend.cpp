@@ -76,10 +76,10 @@ Backend linuxDesktop()
     return linuxDesktop(std::move(opening), windowManager);
 }
 
-// i3 or sway over their IPC socket.
-Backend i3ipcDesktop()
+// i3 or sway over their IPC socket; x as I3Session::find takes it.
+Backend i3ipcDesktop(std::unique_ptr<X11Connection> &x)
 {
-    I3Session::Finding found = I3Session::find();
+    I3Session::Finding found = I3Session::find(x);
     if (!found.session)
         return failure(found.error);
     Backend backend;
@@ -97,11 +97,12 @@ Backend sessionDesktop()
     if (isGnomeSession())
         return busSystems().gnome();
     // Under i3, which speaks EWMH too, its socket gives more.
-    if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
+    std::unique_ptr<X11Connection> x;
+    if (Backend i3ipc = i3ipcDesktop(x); i3ipc.platform)
         return i3ipc;
     // Plasma's X11 session speaks EWMH too; KWin's own calls reach further. Only KWin, or a
     // session without an X window manager (Wayland), is worth asking: the others load no D-Bus.
-    X11Connection::Opening opening = X11Connection::open();
+    X11Connection::Opening opening = x ? X11Connection::Opening{std::move(x), {}} : X11Connection::open();
     const std::optional<QString> windowManager = windowManagerName(opening);
     if (!windowManager || *windowManager == u"KWin") {
         if (Backend kwin = busSystems().kwin(); kwin.platform)
@@ -123,8 +124,10 @@ Backend sessionDesktop()
 Backend chooseBackend(BackendUse use)
 {
     const QString name = qEnvironmentVariable("TOVALI_PLATFORM");
-    if (name == u"sway" || name == u"i3")
-        return i3ipcDesktop();
+    if (name == u"sway" || name == u"i3") {
+        std::unique_ptr<X11Connection> x;
+        return i3ipcDesktop(x);
+    }
     if (name == u"kwin")
         return busSystems().kwin();
     if (name == u"x11")

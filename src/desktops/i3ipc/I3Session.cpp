@@ -33,19 +33,18 @@ X11WindowPids pidsFrom(std::unique_ptr<X11Connection> connection)
 
 } // namespace
 
-I3Session::Finding I3Session::find()
+I3Session::Finding I3Session::find(std::unique_ptr<X11Connection> &x)
 {
     QString path = qEnvironmentVariable("SWAYSOCK");
     if (path.isEmpty())
         path = qEnvironmentVariable("I3SOCK");
-    std::unique_ptr<X11Connection> x;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+    if (!x && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         // Sway's X display starts on its first client: it is opened only for i3.
         if (path.isEmpty() || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             x = X11Connection::open().connection;
-        if (x && path.isEmpty())
-            path = socketFromRootWindow(*x);
     }
+    if (x && path.isEmpty())
+        path = socketFromRootWindow(*x);
     if (path.isEmpty())
         return {std::nullopt, QStringLiteral("no i3 or sway session: neither SWAYSOCK nor I3SOCK is set, "
                                              "and no X root window names an I3_SOCKET_PATH")};

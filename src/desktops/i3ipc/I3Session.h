@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class X11Connection;
+
 // The process of each of these X11 windows that names one.
 using X11WindowPids = std::function<QHash<quint32, qint32>(const QList<quint32> &windows)>;
 
@@ -21,8 +23,10 @@ struct I3Session {
 
     struct Finding;
     // The socket named by $SWAYSOCK, else $I3SOCK, else the I3_SOCKET_PATH property of the
-    // root window of $DISPLAY, connected; it says itself which of the two it is.
-    static Finding find();
+    // root window of $DISPLAY, connected; it says itself which of the two it is. x: the
+    // session's X display; opened here when i3 may name its socket there, taken for an i3 found,
+    // and otherwise left to the caller, who need not open it again.
+    static Finding find(std::unique_ptr<X11Connection> &x);
 };
 
 struct I3Session::Finding {
