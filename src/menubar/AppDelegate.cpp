@@ -312,11 +312,16 @@ void AppDelegate::updateStatusItem()
         return;
     const Store &store = m_services.store;
     const std::optional<qint64> current = currentDesktop();
-    m_look = statusLook({m_services.restorer.isRunning(), m_services.updater.pendingVersion().has_value(),
-                         store.settings().showNameInMenuBar, current,
-                         current ? store.desktopName(*current) : QString()});
-    Console::trace(QStringLiteral("status: %1 \"%2\"").arg(m_look.symbol, m_look.title));
-    m_tray->setLook(m_look, current);
+    const StatusLook look = statusLook({m_services.restorer.isRunning(),
+                                        m_services.updater.pendingVersion().has_value(),
+                                        store.settings().showNameInMenuBar, current,
+                                        current ? store.desktopName(*current) : QString()});
+    Console::trace(QStringLiteral("status: %1 \"%2\"").arg(look.symbol, look.title));
+    m_tray->setLook(look, current);
+    if (look == m_look)
+        return;
+    m_look = look;
+    emit statusItemLookChanged();
 }
 
 // A first run keeps the names the user already gave their desktops, where the layout has none.
