@@ -87,10 +87,11 @@ Backend i3ipcDesktop()
     return backend;
 }
 
-// GNOME Shell through the extension of ours that runs in it.
-Backend gnomeDesktop(ShellExtension::Finding found)
+// GNOME Shell through the extension of ours that runs in it. The app starts without it, to
+// offer to install it; a command would have nothing to act on.
+Backend gnomeDesktop(ShellExtension::Finding found, BackendUse use)
 {
-    if (!found.shell)
+    if (!found.shell || (!found.error.isEmpty() && use == BackendUse::command))
         return failure(found.error);
     Backend backend;
     backend.platform = std::make_unique<LinuxPlatform>();
@@ -116,12 +117,12 @@ Backend kwinDesktop()
 
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
-Backend sessionDesktop()
+Backend sessionDesktop(BackendUse use)
 {
     // GNOME lets no other program drive its windows, though its X11 windows would seem to
     // allow it: there only the extension serves.
     if (ShellExtension::Finding gnome = ShellExtension::find(); gnome.isGnome)
-        return gnomeDesktop(std::move(gnome));
+        return gnomeDesktop(std::move(gnome), use);
     // Under i3, which speaks EWMH too, its socket gives more.
     if (Backend i3ipc = i3ipcDesktop(); i3ipc.platform)
         return i3ipc;
@@ -151,14 +152,14 @@ Backend chooseBackend(BackendUse use)
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"gnome")
-        return gnomeDesktop(ShellExtension::find());
+        return gnomeDesktop(ShellExtension::find(), use);
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
                                       "platforms are “gnome”, “kwin”, “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
-    return sessionDesktop();
+    return sessionDesktop(use);
 }
 
 void prepareSession()

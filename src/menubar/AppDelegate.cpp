@@ -223,6 +223,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const
     const SetupState setup = m_setupChecks.read();
     facts.inApplications = setup.inApplications;
     facts.trusted = setup.accessibility;
+    facts.needsShellExtension = setup.needsShellExtension;
     facts.reordersDesktops = !setup.fixedDesktopOrder;
     facts.shortcutsAvailable = setup.desktopShortcuts;
     facts.canCheckForUpdates = m_services.updater.canCheckForUpdates();
