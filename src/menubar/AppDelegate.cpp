@@ -63,9 +63,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
     m_tray = std::make_unique<TrayIcon>(m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, &AppDelegate::menuNeedsUpdate);
     // A panel started with the session may put up its tray after the app; the icon moves in
-    // when it does, so only a tray still missing a while later is worth a word.
-    m_services.platform.clock().callAfter(trayGraceMs, [] {
-        if (!TrayIcon::isAvailable())
+    // when it does, so only a tray still missing a while later is worth a word. GNOME's top bar
+    // shows the menu through our extension.
+    m_services.platform.clock().callAfter(trayGraceMs, [topBar = m_setupChecks.state().needsShellExtension] {
+        if (!TrayIcon::isAvailable() && !topBar)
             Console::printError(QStringLiteral("tovali: this desktop has no system tray, so the menu is not "
                                                "shown; the name panel and restores still work, and "
                                                "“tovali --show layout” opens the editor"));
