@@ -135,6 +135,8 @@ class TopBarItem {
         this._subscriptions = [
             bus.signal_subscribe(APP_BUS_NAME, APP_MENU_INTERFACE, 'StatusChanged', APP_OBJECT_PATH, null,
                 Gio.DBusSignalFlags.NONE, (connection, sender, path, iface, signal, parameters) => {
+                    if (parameters.get_type_string() !== '(ss)')
+                        return;
                     this._status = parameters.deepUnpack();
                     this._update();
                 }),
