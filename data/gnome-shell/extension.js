@@ -6,15 +6,20 @@
 // GNOME 45 and later, which load extensions as ES modules, and those marked "//@legacy " for
 // GNOME 43 and 44; a marked line is dropped from the other form.
 
+//@modules import Clutter from 'gi://Clutter';
 //@modules import Gio from 'gi://Gio';
 //@modules import GLib from 'gi://GLib';
 //@modules import Meta from 'gi://Meta';
 //@modules import Shell from 'gi://Shell';
 //@modules import St from 'gi://St';
 //@modules import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+//@modules import * as PanelMenu from 'resource:///org/gnome/shell/ui/panelMenu.js';
+//@modules import * as PopupMenu from 'resource:///org/gnome/shell/ui/popupMenu.js';
 //@modules import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
-//@legacy const {Gio, GLib, Meta, Shell, St} = imports.gi;
+//@legacy const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;
 //@legacy const Main = imports.ui.main;
+//@legacy const PanelMenu = imports.ui.panelMenu;
+//@legacy const PopupMenu = imports.ui.popupMenu;
 
 const BUS_NAME = 'app.tovali.Tovali.Shell';
 const OBJECT_PATH = '/app/tovali/Tovali/Shell';
@@ -27,6 +32,19 @@ const HOLD_SECONDS = 60;
 const PANEL_FADE_MS = 200;
 const NAME_STYLE = 'font-size: 9pt; font-weight: bold; color: #ffffff; padding: 1px 6px; ' +
     'border-radius: 8px; background-color: rgba(0, 0, 0, 0.6);';
+
+// The app's status item and menu, which it offers on the bus for a top bar to show.
+const APP_BUS_NAME = 'app.tovali.Tovali';
+const APP_OBJECT_PATH = '/app/tovali/Tovali';
+const APP_MENU_INTERFACE = 'app.tovali.Tovali.Menu';
+// Where a tray of StatusNotifier items runs, the app's own item shows there.
+const WATCHER_BUS_NAME = 'org.kde.StatusNotifierWatcher';
+const WATCHER_OBJECT_PATH = '/StatusNotifierWatcher';
+// The app's symbols that say something beside the name; its usual one says nothing more.
+const STATUS_ICONS = {
+    'arrow.triangle.2.circlepath': 'emblem-synchronizing-symbolic',
+    'arrow.down.circle': 'software-update-available-symbolic',
+};
 
 const INTERFACE = `
 <node>
@@ -87,6 +105,154 @@ function workspaceName(index) {
     return Meta.prefs_get_workspace_name(index);
 }
 
+// The app's status item in the top bar, which shows no tray: the current desktop's name, and
+// the app's own menu. It is there only while the app runs (a menu of a quit app would do
+// nothing) and no tray of StatusNotifier items shows the app's item instead.
+class TopBarItem {
+    constructor(bus) {
+        this._bus = bus;
+        this._appRuns = false;
+        this._trayShown = false;
+        // The app's symbol and title, once it told them.
+        this._status = null;
+        this._button = null;
+        this._appWatch = Gio.bus_watch_name_on_connection(bus, APP_BUS_NAME, Gio.BusNameWatcherFlags.NONE,
+            () => {
+                this._appRuns = true;
+                this._readStatus();
+            },
+            () => {
+                this._appRuns = false;
+                this._status = null;
+                this._update();
+            });
+        this._trayWatch = Gio.bus_watch_name_on_connection(bus, WATCHER_BUS_NAME, Gio.BusNameWatcherFlags.NONE,
+            () => this._readTray(),
+            () => {
+                this._trayShown = false;
+                this._update();
+            });
+        this._subscriptions = [
+            bus.signal_subscribe(APP_BUS_NAME, APP_MENU_INTERFACE, 'StatusChanged', APP_OBJECT_PATH, null,
+                Gio.DBusSignalFlags.NONE, (connection, sender, path, iface, signal, parameters) => {
+                    if (parameters.get_type_string() !== '(ss)')
+                        return;
+                    this._status = parameters.deepUnpack();
+                    this._update();
+                }),
+            ...['StatusNotifierHostRegistered', 'StatusNotifierHostUnregistered'].map(signal =>
+                bus.signal_subscribe(WATCHER_BUS_NAME, WATCHER_BUS_NAME, signal, WATCHER_OBJECT_PATH, null,
+                    Gio.DBusSignalFlags.NONE, () => this._readTray())),
+        ];
+    }
+
+    destroy() {
+        Gio.bus_unwatch_name(this._appWatch);
+        Gio.bus_unwatch_name(this._trayWatch);
+        this._subscriptions.forEach(id => this._bus.signal_unsubscribe(id));
+        this._appRuns = false;
+        this._update();
+    }
+
+    _readStatus() {
+        this._callApp('GetStatus', null, '(ss)', reply => {
+            this._status = reply.deepUnpack();
+            this._update();
+        });
+    }
+
+    _readTray() {
+        this._call(WATCHER_BUS_NAME, WATCHER_OBJECT_PATH, 'org.freedesktop.DBus.Properties', 'Get',
+            new GLib.Variant('(ss)', [WATCHER_BUS_NAME, 'IsStatusNotifierHostRegistered']), '(v)', reply => {
+                this._trayShown = reply.deepUnpack()[0].unpack() === true;
+                this._update();
+            }, () => {
+                this._trayShown = false;
+                this._update();
+            });
+    }
+
+    _update() {
+        const shown = this._appRuns && this._status !== null && !this._trayShown;
+        if (!shown) {
+            this._button?.destroy();
+            this._button = null;
+            return;
+        }
+        if (!this._button)
+            this._makeButton();
+        const [symbol, title] = this._status;
+        this._label.text = title;
+        const icon = STATUS_ICONS[symbol];
+        this._icon.visible = icon !== undefined;
+        if (icon)
+            this._icon.icon_name = icon;
+    }
+
+    _makeButton() {
+        this._button = new PanelMenu.Button(0.0, 'Tovali', false);
+        const box = new St.BoxLayout({style_class: 'panel-status-menu-box'});
+        this._icon = new St.Icon({style_class: 'system-status-icon', visible: false});
+        this._label = new St.Label({y_align: Clutter.ActorAlign.CENTER});
+        box.add_child(this._icon);
+        box.add_child(this._label);
+        this._button.add_child(box);
+        // The app's menu as it is when opened, as the tray's is.
+        this._button.menu.connect('open-state-changed', (menu, open) => {
+            if (open)
+                this._callApp('GetItems', null, '(aa{sv})', reply => this._fill(reply.recursiveUnpack()[0]));
+        });
+        Main.panel.addToStatusArea('tovali', this._button, 1, 'left');
+    }
+
+    _fill(items) {
+        if (!this._button)
+            return;
+        this._button.menu.removeAll();
+        this._addItems(this._button.menu, items);
+    }
+
+    _addItems(menu, items) {
+        for (const item of items) {
+            if (item.separator) {
+                menu.addMenuItem(new PopupMenu.PopupSeparatorMenuItem());
+            } else if (item.items) {
+                const submenu = new PopupMenu.PopupSubMenuMenuItem(item.title ?? '');
+                this._addItems(submenu.menu, item.items);
+                menu.addMenuItem(submenu);
+            } else {
+                const entry = new PopupMenu.PopupMenuItem(item.title ?? '');
+                entry.setSensitive(item.enabled === true);
+                if (item.checked)
+                    entry.setOrnament(PopupMenu.Ornament.DOT);
+                entry.connect('activate', () => this._callApp('Activate',
+                    new GLib.Variant('(sx)', [item.action ?? '', item.desktop ?? 0]), null, () => {}));
+                menu.addMenuItem(entry);
+            }
+        }
+    }
+
+    _callApp(method, parameters, replyType, done) {
+        this._call(APP_BUS_NAME, APP_OBJECT_PATH, APP_MENU_INTERFACE, method, parameters, replyType, done,
+            error => log(`Tovali: the app did not answer ${method}: ${error.message}`));
+    }
+
+    // Asynchronous, so that the Shell never waits for another program.
+    _call(name, path, iface, method, parameters, replyType, done, failed) {
+        this._bus.call(name, path, iface, method, parameters, replyType ? new GLib.VariantType(replyType) : null,
+            Gio.DBusCallFlags.NO_AUTO_START, -1, null, (bus, result) => {
+                let reply;
+                try {
+                    reply = bus.call_finish(result);
+                } catch (error) {
+                    failed(error);
+                    return;
+                }
+                done(reply);
+            });
+    }
+}
+
 class TovaliShell {
     enable() {
         this._signals = [];
@@ -116,9 +282,12 @@ class TovaliShell {
         global.get_window_actors().forEach(actor => this._watchWindow(actor.get_meta_window()));
         this._listen(Main.overview, 'shown', () => this._showNames());
         this._listen(Main.overview, 'hiding', () => this._hideNames());
+        this._topBarItem = new TopBarItem(Gio.DBus.session);
     }
 
     disable() {
+        this._topBarItem.destroy();
+        this._topBarItem = null;
         this._panel?.destroy();
         this._panel = null;
         this._hideNames();

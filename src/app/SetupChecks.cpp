@@ -1,7 +1,9 @@
 #include "app/SetupChecks.h"
 
 #include "app/AppShell.h"
-#include "desktops/DesktopSystem.h"
+#include "core/ProgramFile.h"
+#include "desktops/gnome/ExtensionInstaller.h"
+#include "desktops/gnome/GnomeDesktops.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
 
@@ -39,6 +41,7 @@ SetupState SetupChecks::read() const
         .openAtLogin = m_platform.loginItem().isEnabled(),
         .inApplications = isInApplications(m_platform.programFiles().location()),
         .desktopConditions = m_desktops.hasDesktopConditions(),
+        .needsShellExtension = qobject_cast<GnomeDesktops *>(&m_desktops) != nullptr,
     };
 }
 
@@ -140,6 +143,17 @@ void SetupChecks::showMoveFailure(const QString &error)
                                               "instead, then open it from there.")});
 }
 
+void SetupChecks::installShellExtension()
+{
+    // The extension's files lie where the command's installation put them.
+    const ExtensionInstaller::Outcome outcome =
+        ExtensionInstaller::install(ExtensionInstaller::formsFolderOf(QFileInfo(ProgramFile::path()).path()));
+    m_shell.showAlert({outcome.installed ? QStringLiteral("Tovali's GNOME Shell extension is installed")
+                                         : QStringLiteral("Couldn't install the GNOME Shell extension"),
+                       outcome.message});
+    refresh();
+}
+
 void SetupChecks::perform(SetupAction action)
 {
     switch (action) {
@@ -153,6 +167,8 @@ void SetupChecks::perform(SetupAction action)
         return openKeyboardSettings();
     case SetupAction::turnOnOpenAtLogin:
         return setOpenAtLogin(true);
+    case SetupAction::installShellExtension:
+        return installShellExtension();
     }
 }
 

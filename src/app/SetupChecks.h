@@ -56,6 +56,9 @@ public:
     void openKeyboardSettings();
     // Copies the program into Applications, opens the copy and quits; an alert on failure.
     void moveToApplications();
+    // Installs GNOME Shell's extension of ours for the user and turns it on, as
+    // "tovali --install-extension" does; an alert says what happened and what comes next.
+    void installShellExtension();
     void perform(SetupAction action);
 
     // Within "/Applications/" or the Applications folder of the home folder.

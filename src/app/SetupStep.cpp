@@ -29,6 +29,12 @@ QList<SetupStep> setupSteps(const SetupState &state)
     };
     if (!state.desktopConditions)
         steps.remove(1, 3);
+    if (state.needsShellExtension)
+        steps.insert(1, SetupStep{state.accessibility, true, QStringLiteral("hand.raised"), QStringLiteral("GNOME Shell extension"),
+            state.accessibility
+                    ? QStringLiteral("Running. Tovali can see your windows and switch workspaces.")
+                    : QStringLiteral("GNOME lets only its Shell extensions see windows and switch workspaces. Tovali installs its extension for you and turns it on; on Wayland, GNOME Shell loads it at your next login."),
+            QStringLiteral("Install Extension"), SetupAction::installShellExtension});
     if (state.inApplications)
         steps.removeFirst();
     return steps;

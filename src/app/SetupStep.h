@@ -12,6 +12,9 @@ struct SetupState {
     bool inApplications = false;
     // The system has the access, order and shortcut conditions at all.
     bool desktopConditions = true;
+    // The desktop is GNOME's, reached through our Shell extension: there, access (above) is the
+    // extension's being there.
+    bool needsShellExtension = false;
 
     friend bool operator==(const SetupState &, const SetupState &) = default;
 };
@@ -23,6 +26,7 @@ enum class SetupAction {
     turnOffReordering,
     openKeyboardSettings,
     turnOnOpenAtLogin,
+    installShellExtension,
 };
 
 // One row of the setup checklist.
@@ -43,5 +47,6 @@ struct SetupStep {
 };
 
 // The checklist's rows, in order; the first only while the program is not in Applications,
-// the access, order and shortcut rows only on a system that has those conditions.
+// the access, order and shortcut rows only on a system that has those conditions, the Shell
+// extension's only on GNOME.
 QList<SetupStep> setupSteps(const SetupState &state);

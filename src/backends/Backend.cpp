@@ -90,12 +90,12 @@ Backend i3ipcDesktop(std::unique_ptr<X11Connection> &x)
 
 // The desktop of the session Tovali runs in. Finding none is an error: acting on a simulated
 // Mac instead would report a success that never reached the user's desktop.
-Backend sessionDesktop()
+Backend sessionDesktop(BackendUse use)
 {
     // GNOME lets no other program drive its windows, though its X11 windows would seem to
     // allow it: there only the extension serves.
     if (isGnomeSession())
-        return busSystems().gnome();
+        return busSystems().gnome(use);
     // Under i3, which speaks EWMH too, its socket gives more.
     std::unique_ptr<X11Connection> x;
     if (Backend i3ipc = i3ipcDesktop(x); i3ipc.platform)
@@ -133,14 +133,14 @@ Backend chooseBackend(BackendUse use)
     if (name == u"x11")
         return linuxDesktop();
     if (name == u"gnome")
-        return busSystems().gnome();
+        return busSystems().gnome(use);
     if (name == u"sim")
         return simulatedMac(use);
     if (!name.isEmpty())
         return failure(QStringLiteral("unknown platform “%1” in TOVALI_PLATFORM; the "
                                       "platforms are “gnome”, “kwin”, “x11”, “sway”, “i3” and “sim”")
                            .arg(name));
-    return sessionDesktop();
+    return sessionDesktop(use);
 }
 
 void prepareSession()

@@ -10,8 +10,9 @@ class BusSystems {
 public:
     virtual ~BusSystems() = default;
 
-    // GNOME Shell through Tovali's extension.
-    virtual Backend gnome() = 0;
+    // GNOME Shell through Tovali's extension. The app starts without it, to offer to install
+    // it; a command would have nothing to act on.
+    virtual Backend gnome(BackendUse use) = 0;
     // KWin, on Wayland or X11.
     virtual Backend kwin() = 0;
     // For the program in that folder.

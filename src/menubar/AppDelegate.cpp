@@ -63,9 +63,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList &arguments)
     m_tray = std::make_unique<TrayIcon>(m_menu);
     connect(&m_menu, &QMenu::aboutToShow, this, &AppDelegate::menuNeedsUpdate);
     // A panel started with the session may put up its tray after the app; the icon moves in
-    // when it does, so only a tray still missing a while later is worth a word.
-    m_services.platform.clock().callAfter(trayGraceMs, [] {
-        if (!TrayIcon::isAvailable())
+    // when it does, so only a tray still missing a while later is worth a word. GNOME's top bar
+    // shows the menu through our extension.
+    m_services.platform.clock().callAfter(trayGraceMs, [topBar = m_setupChecks.state().needsShellExtension] {
+        if (!TrayIcon::isAvailable() && !topBar)
             Console::printError(QStringLiteral("tovali: this desktop has no system tray, so the menu is not "
                                                "shown; the name panel and restores still work, and "
                                                "“tovali --show layout” opens the editor"));
@@ -223,6 +224,7 @@ QList<MenuEntry> AppDelegate::menuEntries() const
     const SetupState setup = m_setupChecks.read();
     facts.inApplications = setup.inApplications;
     facts.trusted = setup.accessibility;
+    facts.needsShellExtension = setup.needsShellExtension;
     facts.reordersDesktops = !setup.fixedDesktopOrder;
     facts.shortcutsAvailable = setup.desktopShortcuts;
     facts.canCheckForUpdates = m_services.updater.canCheckForUpdates();
@@ -312,11 +314,16 @@ void AppDelegate::updateStatusItem()
         return;
     const Store &store = m_services.store;
     const std::optional<qint64> current = currentDesktop();
-    m_look = statusLook({m_services.restorer.isRunning(), m_services.updater.pendingVersion().has_value(),
-                         store.settings().showNameInMenuBar, current,
-                         current ? store.desktopName(*current) : QString()});
-    Console::trace(QStringLiteral("status: %1 \"%2\"").arg(m_look.symbol, m_look.title));
-    m_tray->setLook(m_look, current);
+    const StatusLook look = statusLook({m_services.restorer.isRunning(),
+                                        m_services.updater.pendingVersion().has_value(),
+                                        store.settings().showNameInMenuBar, current,
+                                        current ? store.desktopName(*current) : QString()});
+    Console::trace(QStringLiteral("status: %1 \"%2\"").arg(look.symbol, look.title));
+    m_tray->setLook(look, current);
+    if (look == m_look)
+        return;
+    m_look = look;
+    emit statusItemLookChanged();
 }
 
 // A first run keeps the names the user already gave their desktops, where the layout has none.

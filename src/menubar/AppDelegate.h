@@ -81,6 +81,8 @@ public:
     // Rebuilds the menu from the current values, as before every opening.
     void menuNeedsUpdate();
     QList<MenuEntry> menuEntries() const;
+    // Does what choosing the menu item does.
+    void perform(const MenuEntry &entry);
     void updateStatusItem();
     StatusLook statusItemLook() const { return m_look; }
     void spaceChanged(DesktopChange change);
@@ -91,12 +93,14 @@ public:
     AppWindows &windows() { return m_windows; }
     SettingsNavigation &settingsNavigation() { return m_settingsNavigation; }
 
+signals:
+    void statusItemLookChanged();
+
 private:
     void progress(const std::optional<QString> &text);
     void adoptSystemDesktopNames();
     // Keeps a restore's outcome up for forMs.
     void showOutcome(qint64 forMs);
-    void perform(const MenuEntry &entry);
     void showWelcome();
     QCoro::Task<> restoreAfterLaunch();
     // The window a "--show" argument names.

@@ -5,6 +5,7 @@
 #include "backends/Backend.h"
 #include "core/Console.h"
 #include "menubar/AppDelegate.h"
+#include "menubar/MenuService.h"
 #include "menubar/QuitOnSignals.h"
 #include "menubar/WidgetShell.h"
 #include "model/Store.h"
@@ -118,6 +119,15 @@ int runMenuBarApp(int &argc, char *argv[], const QStringList &arguments)
     QObject::connect(&instance, &SingleInstance::requested, &delegate, &AppDelegate::handleRequest);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     const QuitOnSignals quitOnSignals;
+    // A Linux desktop may show the menu itself (GNOME's top bar, through our extension); without
+    // a session bus it has no way to.
+    MenuService menuService(delegate);
+    if (const QDBusConnection bus = QDBusConnection::sessionBus(); !backend.mac && bus.isConnected()) {
+        if (const QString error = menuService.registerOn(bus); !error.isEmpty())
+            Console::printError(QStringLiteral("tovali: cannot offer the menu on the session bus (%1); GNOME's "
+                                               "top bar will not show it")
+                                    .arg(error));
+    }
 
     delegate.applicationDidFinishLaunching(arguments);
     const int status = app.exec();

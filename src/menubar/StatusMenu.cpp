@@ -78,7 +78,8 @@ QStringList setupWarnings(const StatusMenuFacts &facts)
     if (!facts.inApplications)
         warnings.append(QStringLiteral("Move Tovali to Applications…"));
     if (!facts.trusted)
-        warnings.append(QStringLiteral("Allow Accessibility Access…"));
+        warnings.append(facts.needsShellExtension ? QStringLiteral("Install the GNOME Shell Extension…")
+                                                  : QStringLiteral("Allow Accessibility Access…"));
     if (facts.reordersDesktops)
         warnings.append(QStringLiteral("macOS reorders desktops by recent use — Fix…"));
     if (!facts.shortcutsAvailable)

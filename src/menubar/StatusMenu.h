@@ -61,6 +61,8 @@ struct StatusMenuFacts {
     // The setup warnings.
     bool inApplications = true;
     bool trusted = true;
+    // Access is GNOME Shell's extension of ours.
+    bool needsShellExtension = false;
     bool reordersDesktops = false;
     bool shortcutsAvailable = true;
     bool canCheckForUpdates = false;

@@ -1,7 +1,11 @@
 // The setup checks against simulated Macs: the five conditions, the step list, the shared
-// refresh timer and the actions that fix each condition.
+// refresh timer and the actions that fix each condition; and on GNOME, its Shell extension.
 #include "support/RecordingShell.h"
 #include "app/SetupChecks.h"
+#include "core/ProgramFile.h"
+#include "desktops/gnome/FakeGnomeShell.h"
+#include "desktops/gnome/GnomeDesktops.h"
+#include "desktops/gnome/StringListSetting.h"
 #include "desktops/mac/MacDesktops.h"
 #include "model/Store.h"
 #include "support/SimWorld.h"
@@ -40,6 +44,14 @@ class SetupChecksTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // GNOME's settings in this process's memory, and the extension the build made.
+        qputenv("GSETTINGS_BACKEND", "memory");
+        qputenv(ProgramFile::commandVariable, TOVALI_BINARY);
+        ProgramFile::adoptCommand();
+    }
+
     void conditionsAreReadFromTheSystem_data()
     {
         QTest::addColumn<QByteArray>("world");
@@ -93,6 +105,106 @@ private slots:
         // Desktops that answer plain requests: nothing to grant, order or turn on.
         QCOMPARE(setupSteps({true, true, true, false, true, false}).size(), 1);
         QCOMPARE(setupSteps({true, true, true, false, false, false}).size(), 2);
+    }
+
+    void theShellExtensionRowIsGnomes_data()
+    {
+        QTest::addColumn<SetupState>("state");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("extensionRunning");
+        SetupState gnome{false, true, true, false, true, false, true};
+        QTest::newRow("GNOME without the extension") << gnome << QStringList{"GNOME Shell extension", "Open at login"}
+                                                     << false;
+        gnome.accessibility = true;
+        QTest::newRow("GNOME with it") << gnome << QStringList{"GNOME Shell extension", "Open at login"} << true;
+        gnome.inApplications = false;
+        QTest::newRow("GNOME, from a download")
+            << gnome << QStringList{"Move Tovali to Applications", "GNOME Shell extension", "Open at login"} << true;
+        QTest::newRow("another Linux desktop")
+            << SetupState{true, true, true, false, true, false, false} << QStringList{"Open at login"} << false;
+        QTest::newRow("a Mac") << SetupState{false, true, true, false, true, true, false}
+                               << QStringList{"Allow Accessibility access", "Keep desktops in a fixed order",
+                                              "Desktop switching shortcuts", "Open at login"}
+                               << false;
+    }
+    void theShellExtensionRowIsGnomes()
+    {
+        QFETCH(SetupState, state);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, extensionRunning);
+
+        const QList<SetupStep> steps = setupSteps(state);
+
+        QStringList shown;
+        for (const SetupStep &step : steps)
+            shown.append(step.title);
+        QCOMPARE(shown, titles);
+        const auto row = std::find_if(steps.begin(), steps.end(),
+                                      [](const SetupStep &step) { return step.title == "GNOME Shell extension"; });
+        if (row == steps.end())
+            return;
+        QCOMPARE(row->done, extensionRunning);
+        QVERIFY(row->required);
+        QCOMPARE(row->actionTitle, "Install Extension");
+        QCOMPARE(row->action, SetupAction::installShellExtension);
+        QVERIFY(row->detail.contains(extensionRunning ? "Running." : "at your next login"));
+    }
+
+    void onGnomeAccessIsTheExtension()
+    {
+        const auto mac = simulatedMac("{}");
+        auto shell = std::make_unique<FakeGnomeShell>(2);
+        FakeGnomeShell &fake = *shell;
+        GnomeDesktops desktops(*mac, std::move(shell));
+        QTemporaryDir folder;
+        Store store(*mac, folder.filePath("layout.json"));
+        RecordingShell recording;
+        SetupChecks checks(*mac, desktops, store, recording);
+        QCOMPARE(checks.state().needsShellExtension, true);
+        QCOMPARE(checks.accessibility(), true);
+
+        fake.stopAnswering();
+        checks.refresh();
+
+        QCOMPARE(checks.accessibility(), false);
+        QCOMPARE(checks.state().desktopConditions, false);
+    }
+
+    void installingTheShellExtension_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("into the home") << true << "Tovali's GNOME Shell extension is installed";
+        QTest::newRow("a home it cannot write") << false << "Couldn't install the GNOME Shell extension";
+    }
+    void installingTheShellExtension()
+    {
+        QFETCH(bool, writable);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const QString data = home.filePath(writable ? "data" : "file");
+        if (!writable) {
+            QFile blocker(data);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        qputenv("XDG_DATA_HOME", data.toUtf8());
+        const StringListSetting enabled("org.gnome.shell", "enabled-extensions");
+        QVERIFY(enabled.write({}));
+        Setup setup("{}");
+
+        setup.checks.perform(SetupAction::installShellExtension);
+        qunsetenv("XDG_DATA_HOME");
+
+        QCOMPARE(setup.shell.alerts.size(), 1);
+        QCOMPARE(setup.shell.alerts.first().message, message);
+        const QString installed = data + "/gnome-shell/extensions/tovali@tovali.app";
+        QCOMPARE(QFile::exists(installed + "/extension.js"), writable);
+        QCOMPARE(enabled.read().value().contains("tovali@tovali.app"), writable);
+        if (writable) {
+            QVERIFY2(setup.shell.alerts.first().informativeText.contains("On Wayland, GNOME Shell loads it at your "
+                                                                         "next login"),
+                     qPrintable(setup.shell.alerts.first().informativeText));
+        }
     }
 
     void applicationsFolders_data()

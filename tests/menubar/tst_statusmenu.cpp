@@ -131,6 +131,9 @@ void StatusMenuTest::warningsAndErrorsComeFirstAndLast()
     QVERIFY(!find(entries, "Check for Updates…")->enabled);
     QCOMPARE(find(entries, "Settings…")->key, ",");
     QCOMPARE(find(entries, "Quit Tovali")->key, "q");
+    // On GNOME, access is our Shell extension.
+    all.needsShellExtension = true;
+    QCOMPARE(menuTitles(statusMenuEntries(all))[15], "⚠︎ Install the GNOME Shell Extension…");
 
     // Nothing to warn about: no warning group, and updates may be checked.
     const QList<MenuEntry> calm = statusMenuEntries(facts(1, 1, 1));

@@ -19,10 +19,10 @@ Backend failure(const QString &error)
 
 } // namespace
 
-Backend KWinAndGnome::gnome()
+Backend KWinAndGnome::gnome(BackendUse use)
 {
     ShellExtension::Finding found = ShellExtension::find();
-    if (!found.shell)
+    if (!found.shell || (!found.error.isEmpty() && use == BackendUse::command))
         return failure(found.error);
     Backend backend;
     backend.platform = std::make_unique<LinuxPlatform>();

@@ -5,7 +5,7 @@
 // The D-Bus desktop systems themselves.
 class KWinAndGnome : public BusSystems {
 public:
-    Backend gnome() override;
+    Backend gnome(BackendUse use) override;
     Backend kwin() override;
     ExtensionInstaller::Outcome installExtension(const QString &programFolder) override;
 };

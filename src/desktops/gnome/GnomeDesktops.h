@@ -19,8 +19,9 @@ class GnomeDesktops : public DesktopSystem {
 public:
     GnomeDesktops(Platform &platform, std::unique_ptr<GnomeShell> shell);
 
-    // The extension runs inside the Shell, which sees every window.
-    bool isTrusted() override { return true; }
+    // The extension runs inside the Shell, which sees every window: Tovali sees them while the
+    // extension is there. The user installs it from the setup checklist.
+    bool isTrusted() override { return m_shell->isReachable(); }
     void requestTrust() override {}
 
     quint64 activeSpace() override;

@@ -57,6 +57,8 @@ public:
     virtual ShellAnswer showPanel(const QString &title, const QString &subtitle) = 0;
     virtual void hidePanel() = 0;
 
+    // Whether the extension is there to answer: not while it is not installed or not enabled.
+    virtual bool isReachable() = 0;
     virtual QString error() const = 0;
 
 signals:

@@ -10,6 +10,8 @@
 namespace {
 
 const QString errorPrefix = QString::fromLatin1(ShellExtension::interfaceName) + QStringLiteral(".Error.");
+const QString missing = QStringLiteral("GNOME Shell runs without Tovali's extension (not installed, or not enabled): "
+                                       "run “tovali --install-extension”, then log out and back in");
 
 } // namespace
 
@@ -22,12 +24,9 @@ ShellExtension::Finding ShellExtension::find()
         return {nullptr,
                 QStringLiteral("cannot reach GNOME Shell: no D-Bus session bus (%1)").arg(bus.lastError().message()),
                 true};
-    if (!bus.interface()->isServiceRegistered(QString::fromLatin1(busName)))
-        return {nullptr,
-                QStringLiteral("GNOME Shell runs without Tovali's extension (not installed, or not enabled): "
-                               "run “tovali --install-extension”, then log out and back in"),
-                true};
-    return {std::unique_ptr<ShellExtension>(new ShellExtension(bus)), {}, true};
+    std::unique_ptr<ShellExtension> shell(new ShellExtension(bus));
+    const QString error = shell->isReachable() ? QString() : missing;
+    return {std::move(shell), error, true};
 }
 
 ShellExtension::ShellExtension(QDBusConnection bus)
@@ -50,7 +49,9 @@ std::optional<QDBusMessage> ShellExtension::call(const QString &method, const QV
     message.setArguments(arguments);
     QDBusMessage reply = m_bus.call(message, QDBus::Block, replyTimeoutMs);
     if (reply.type() == QDBusMessage::ErrorMessage) {
-        m_error = QStringLiteral("GNOME Shell's extension did not answer %1: %2").arg(method, reply.errorMessage());
+        m_error = reply.errorName() == u"org.freedesktop.DBus.Error.ServiceUnknown"
+                      ? missing
+                      : QStringLiteral("GNOME Shell's extension did not answer %1: %2").arg(method, reply.errorMessage());
         return reply;
     }
     if (reply.signature() != signature) {
@@ -161,6 +162,11 @@ ShellAnswer ShellExtension::showPanel(const QString &title, const QString &subti
 void ShellExtension::hidePanel()
 {
     act(QStringLiteral("HidePanel"), {});
+}
+
+bool ShellExtension::isReachable()
+{
+    return m_bus.interface()->isServiceRegistered(QString::fromLatin1(busName));
 }
 
 void ShellExtension::onActiveWorkspaceChanged(int index)

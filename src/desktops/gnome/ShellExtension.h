@@ -18,13 +18,16 @@ public:
     static constexpr int replyTimeoutMs = 2000;
 
     struct Finding {
+        // Also where the extension does not answer (yet), which error then says: the app runs
+        // without it, to offer to install it, and finds it once GNOME Shell loads it.
         std::unique_ptr<ShellExtension> shell;
-        // Why there is none: one line, with what to do where there is something to do.
+        // Why there is none, or why it does not answer: one line, with what to do where there
+        // is something to do.
         QString error;
         // The session is GNOME's, whether or not the extension answers.
         bool isGnome = false;
     };
-    // The extension, when the session is GNOME's (XDG_CURRENT_DESKTOP says so) and it answers.
+    // The extension, when the session is GNOME's (XDG_CURRENT_DESKTOP says so) and has a bus.
     static Finding find();
 
     std::optional<QList<ShellWorkspace>> workspaces() override;
@@ -37,6 +40,7 @@ public:
     void setOverviewNames(const QStringList &names) override;
     ShellAnswer showPanel(const QString &title, const QString &subtitle) override;
     void hidePanel() override;
+    bool isReachable() override;
     QString error() const override { return m_error; }
 
 private slots:

@@ -129,6 +129,7 @@ public:
         return m_answering ? ShellAnswer::done : ShellAnswer::noAnswer;
     }
     void hidePanel() override { m_requests.append(QStringLiteral("hide panel")); }
+    bool isReachable() override { return m_answering; }
     QString error() const override { return QStringLiteral("GNOME Shell's extension did not answer"); }
 
 private:

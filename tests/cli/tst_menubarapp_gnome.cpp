@@ -1,0 +1,93 @@
+#include "support/CommandRun.h"
+#include "support/GnomeSession.h"
+#include "support/RunningApp.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+// The menu-bar app on a headless GNOME Shell, as a user starts it: GNOME shows no tray, so
+// the Shell extension of ours shows the app's status item in the top bar; and without the
+// extension the app still starts, to offer it. Screenshots are for looking at.
+class MenuBarAppGnomeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theTopBarShowsTheDesktopsNameAndTheMenu();
+    void withoutTheExtensionTheAppStartsToOfferIt();
+};
+
+namespace {
+
+const QByteArray namedDesktops = R"({"desktops": [{"name": "Mail", "items": []}, {"name": "Code", "items": []}],
+                                     "settings": {"completedSetup": true}})";
+
+// The app on the session's desktop, its layout where Linux keeps it.
+std::unique_ptr<RunningApp> startOn(const GnomeSession &session, const CommandRun &run)
+{
+    CommandRun::writeFile(run.home() + "/.local/share/Tovali/layout.json", namedDesktops);
+    return std::make_unique<RunningApp>(
+        run, session.variables() + QList<std::pair<QString, QString>>{{"QT_QPA_PLATFORM", "xcb"},
+                                                                       {"TOVALI_PLATFORM", ""},
+                                                                       {"XDG_DATA_HOME", ""}});
+}
+
+QString screenshotPath(const QString &name)
+{
+    return QFileInfo(TOVALI_BINARY).dir().filePath("screenshots/" + name);
+}
+
+} // namespace
+
+void MenuBarAppGnomeTest::theTopBarShowsTheDesktopsNameAndTheMenu()
+{
+    GnomeSession gnome;
+    QVERIFY2(gnome.isReady(), qPrintable(gnome.error()));
+    CommandRun run;
+    const std::unique_ptr<RunningApp> app = startOn(gnome, run);
+    QVERIFY2(app->printed("status: rectangle.stack \" Mail\""), qPrintable(app->output()));
+    QString address;
+    for (const auto &[name, value] : gnome.variables()) {
+        if (name == "DBUS_SESSION_BUS_ADDRESS")
+            address = value;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(address, "user");
+    const auto call = [&](const QString &method, const QVariantList &arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
+                                                              "app.tovali.Tovali.Menu", method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 5000);
+    };
+
+    // What the extension reads and does, as it does it.
+    QCOMPARE(call("GetStatus").arguments(), (QVariantList{"rectangle.stack", "Mail"}));
+    QCOMPARE(call("GetItems").signature(), "aa{sv}");
+    QCOMPARE(call("Activate", {"go-to-desktop", qint64(2)}).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(GnomeSession::waitFor([&] { return gnome.activeWorkspace() == 2; }));
+    QVERIFY2(app->printed("status: rectangle.stack \" Code\""), qPrintable(app->output()));
+    QCOMPARE(call("Activate", {"go-to-desktop", qint64(9)}).errorName(), "app.tovali.Tovali.Error.NoSuchDesktop");
+
+    QVERIFY(gnome.screenshot(screenshotPath("gnome-topbar.png"), false));
+    QDBusConnection::disconnectFromBus("user");
+    QCOMPARE(app->terminate(), 0);
+}
+
+void MenuBarAppGnomeTest::withoutTheExtensionTheAppStartsToOfferIt()
+{
+    GnomeSession gnome(false);
+    QVERIFY2(gnome.isReady(), qPrintable(gnome.error()));
+    CommandRun run;
+    const std::unique_ptr<RunningApp> app = startOn(gnome, run);
+
+    // Nothing to see without the extension: the welcome offers it in its checklist.
+    QVERIFY2(app->printed("window: welcome"), qPrintable(app->output()));
+    QVERIFY(app->output().contains("tovali: GNOME Shell runs without Tovali's extension"));
+    QTest::qWait(1000);
+    QVERIFY(gnome.screenshot(screenshotPath("gnome-setup-extension.png"), false));
+    QCOMPARE(app->terminate(), 0);
+}
+
+QTEST_GUILESS_MAIN(MenuBarAppGnomeTest)
+#include "tst_menubarapp_gnome.moc"
