@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +82,23 @@ inline void joinSession(const QList<std::pair<QString, QString>> &variables)
     }
 }
 
+// A session shared by every benchmark of a program in a fresh login's state, joined by this
+// process the first time; null, and the benchmark skipped, when it did not start.
+template <typename Session>
+Session *freshSession(benchmark::State &state, Session &session, const QString &name)
+{
+    static const bool joined = (joinSession(session.variables()), true);
+    if (!session.isReady() || !joined) {
+        state.SkipWithError(qPrintable("no " + name + ": " + session.error()));
+        return nullptr;
+    }
+    if (!session.closeEverything()) {
+        state.SkipWithError(qPrintable(name + " did not close everything"));
+        return nullptr;
+    }
+    return &session;
+}
+
 // Whether a tool ran to success within 10 s.
 inline bool succeeds(const QString &program, const QStringList &arguments)
 {
@@ -121,19 +139,6 @@ inline void switchBackAndForth(benchmark::State &state, DesktopSystem &desktops)
     }
 }
 
-// Between desktops 2 and 3.
-inline void moveBackAndForth(benchmark::State &state, DesktopSystem &desktops, const WindowInfo &window)
-{
-    qint64 number = 1;
-    for (auto _ : state) {
-        number = number == 2 ? 3 : 2;
-        if (QCoro::waitFor(desktops.moveWindowToDesktop(window, number))) {
-            state.SkipWithError("the move did not happen");
-            break;
-        }
-    }
-}
-
 // The first window Tovali can tell that is wanted, looked for whenever the desktop system
 // reports windows that came or went: nothing is polled, so the wait adds no load of its own.
 inline std::optional<WindowInfo> waitForWindow(Platform &platform, DesktopSystem &desktops,
@@ -150,6 +155,34 @@ inline std::optional<WindowInfo> waitForWindow(Platform &platform, DesktopSystem
     };
     QCoro::waitFor(waitUntil(platform.clock(), timeoutMs, &desktops, &DesktopSystem::windowsChanged, look));
     return found;
+}
+
+// A window of a program started for it, moved between desktops 2 and 3. settleMs: how long
+// the window is left alone after it showed, where a move would wait for it to settle.
+template <typename Session>
+void moveBackAndForth(benchmark::State &state, Session &session, Platform &platform, DesktopSystem &desktops,
+                      const QString &program, int settleMs = 0)
+{
+    const auto anyWindow = [](const WindowInfo &) { return true; };
+    if (!session.startClient(program, {}, {}) || !waitForWindow(platform, desktops, anyWindow)) {
+        state.SkipWithError(qPrintable(program + " did not show"));
+        return;
+    }
+    QTest::qWait(settleMs);
+    const auto window = waitForWindow(platform, desktops, anyWindow, 0);
+    if (!window) {
+        state.SkipWithError(qPrintable(program + " went away"));
+        return;
+    }
+    qint64 number = 1;
+    for (auto _ : state) {
+        number = number == 2 ? 3 : 2;
+        if (QCoro::waitFor(desktops.moveWindowToDesktop(*window, number))) {
+            state.SkipWithError("the move did not happen");
+            break;
+        }
+    }
+    session.closeEverything();
 }
 
 // One desktop's app in a restore: the program, and the desktop entry the layout names it by.

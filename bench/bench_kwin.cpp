@@ -13,32 +13,19 @@ namespace {
 
 using namespace DesktopBench;
 
-// One KWin for every benchmark of the program, joined by this process; null when it did not
-// start.
-KWinSession *kwin(benchmark::State &state)
+// One KWin for every benchmark of the program, fresh for each, with `count` desktops.
+KWinSession *kwin(benchmark::State &state, uint count = 1)
 {
     static KWinSession session;
-    static const bool joined = (joinSession(session.variables()), true);
-    if (!session.isReady() || !joined) {
-        state.SkipWithError(qPrintable("no KWin: " + session.error()));
-        return nullptr;
-    }
-    return &session;
-}
-
-// A fresh login's KWin with `count` desktops.
-KWinSession *kwinWithDesktops(benchmark::State &state, uint count)
-{
-    KWinSession *session = kwin(state);
-    if (!session || !session->closeEverything())
+    if (!freshSession(state, session, QStringLiteral("KWin")))
         return nullptr;
     for (uint position = 1; position < count; ++position) {
-        if (!session->createDesktop(position, QString())) {
+        if (!session.createDesktop(position, QString())) {
             state.SkipWithError("KWin made no desktop");
             return nullptr;
         }
     }
-    return session;
+    return &session;
 }
 
 // Tovali's desktops over the session's KWin, with the script as built; no order remembered.
@@ -59,7 +46,7 @@ struct Desktops {
 // Each iteration: one switch by Tovali, then one back by dbus-send.
 void BM_GoAgainstDbusSend(benchmark::State &state)
 {
-    KWinSession *session = kwinWithDesktops(state, 2);
+    KWinSession *session = kwin(state, 2);
     if (!session)
         return;
     const TilingUser user(session->variables(), "kwin");
@@ -77,7 +64,7 @@ BENCHMARK(BM_GoAgainstDbusSend)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 void BM_SwitchInProcess(benchmark::State &state)
 {
-    if (!kwinWithDesktops(state, 2))
+    if (!kwin(state, 2))
         return;
     Desktops tovali(state);
     if (tovali.desktops)
@@ -87,20 +74,12 @@ BENCHMARK(BM_SwitchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MoveInProcess(benchmark::State &state)
 {
-    KWinSession *session = kwinWithDesktops(state, 3);
+    KWinSession *session = kwin(state, 3);
     if (!session)
         return;
     Desktops tovali(state);
-    if (!tovali.desktops)
-        return;
-    session->startClient("xterm");
-    const auto window = waitForWindow(tovali.platform, *tovali.desktops, [](const WindowInfo &) { return true; });
-    if (!window) {
-        state.SkipWithError("xterm did not show");
-        return;
-    }
-    moveBackAndForth(state, *tovali.desktops, *window);
-    session->closeEverything();
+    if (tovali.desktops)
+        moveBackAndForth(state, *session, tovali.platform, *tovali.desktops, "xterm");
 }
 BENCHMARK(BM_MoveInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
