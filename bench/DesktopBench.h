@@ -9,6 +9,8 @@
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
 #include "support/CommandRun.h"
+#include "support/ChildProcess.h"
+#include "support/SessionVariables.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -16,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,41 +71,21 @@ private:
     std::vector<double> m_ratios;
 };
 
-// Sets a session's variables in this process (an empty value: unset), so that what Tovali
-// connects to and opens in process is the session's.
-inline void joinSession(const QList<std::pair<QString, QString>> &variables)
-{
-    for (const auto &[name, value] : variables) {
-        if (value.isEmpty())
-            qunsetenv(name.toUtf8().constData());
-        else
-            qputenv(name.toUtf8().constData(), value.toUtf8());
-    }
-}
-
 // A session shared by every benchmark of a program in a fresh login's state, joined by this
 // process the first time; null, and the benchmark skipped, when it did not start.
 template <typename Session>
 Session *freshSession(benchmark::State &state, Session &session, const QString &name)
 {
-    static const bool joined = (joinSession(session.variables()), true);
-    if (!session.isReady() || !joined) {
+    if (!session.isReady()) {
         state.SkipWithError(qPrintable("no " + name + ": " + session.error()));
         return nullptr;
     }
+    [[maybe_unused]] static const bool joined = (joinSession(session.variables()), true);
     if (!session.closeEverything()) {
         state.SkipWithError(qPrintable(name + " did not close everything"));
         return nullptr;
     }
     return &session;
-}
-
-// Whether a tool ran to success within 10 s.
-inline bool succeeds(const QString &program, const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(program, arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 // Each iteration: one switch by `tovali --go`, then one back by the tool, whole processes both.

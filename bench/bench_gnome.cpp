@@ -46,9 +46,10 @@ void BM_GoAgainstGdbus(benchmark::State &state)
     goAgainst(
         state, "gdbus", [&] { return run.run({"--go", "2"}, environment).status == 0; },
         [] {
-            return succeeds("gdbus", {"call", "--session", "--dest", "app.tovali.Tovali.Shell", "--object-path",
+            return ChildProcess::runTool("gdbus", {"call", "--session", "--dest", "app.tovali.Tovali.Shell", "--object-path",
                                       "/app/tovali/Tovali/Shell", "--method",
-                                      "app.tovali.Tovali.Shell.ActivateWorkspace", "0"});
+                                      "app.tovali.Tovali.Shell.ActivateWorkspace", "0"})
+                .succeeded;
         });
 }
 BENCHMARK(BM_GoAgainstGdbus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

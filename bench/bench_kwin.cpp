@@ -54,10 +54,11 @@ void BM_GoAgainstDbusSend(benchmark::State &state)
     goAgainst(
         state, "dbus_send", [&] { return user.tovali({"--go", "2"}).status == 0; },
         [&] {
-            return succeeds("dbus-send", {"--session", "--print-reply", "--dest=org.kde.KWin", "/VirtualDesktopManager",
+            return ChildProcess::runTool("dbus-send", {"--session", "--print-reply", "--dest=org.kde.KWin", "/VirtualDesktopManager",
                                           "org.freedesktop.DBus.Properties.Set",
                                           "string:org.kde.KWin.VirtualDesktopManager", "string:current",
-                                          "variant:string:" + first});
+                                          "variant:string:" + first})
+                .succeeded;
         });
 }
 BENCHMARK(BM_GoAgainstDbusSend)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

@@ -42,7 +42,7 @@ void BM_GoAgainstSwaymsg(benchmark::State &state)
     const TilingUser user(*session, "sway");
     goAgainst(
         state, "swaymsg", [&] { return user.tovali({"--go", "2"}).status == 0; },
-        [&] { return succeeds("swaymsg", {"-s", session->socketPath(), "workspace number 1"}); });
+        [&] { return ChildProcess::runTool("swaymsg", {"-s", session->socketPath(), "workspace number 1"}).succeeded; });
 }
 BENCHMARK(BM_GoAgainstSwaymsg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
