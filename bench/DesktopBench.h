@@ -3,13 +3,14 @@
 // The shapes every benchmark on a real desktop shares: `tovali --go N` next to the desktop's
 // own tool, a switch and a move in process, and a restore next to the apps' own start-up. A
 // session is a tests/support one: closeEverything() and startClient(program, arguments, folder).
+// Tovali in process is a bench's own struct (see registerInProcess).
 #include "core/SignalWait.h"
 #include "desktops/DesktopSystem.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
 #include "restore/Restorer.h"
-#include "support/CommandRun.h"
 #include "support/ChildProcess.h"
+#include "support/CommandRun.h"
 #include "support/SessionVariables.h"
 
 #include <QCoro/QCoroTask>
@@ -110,6 +111,7 @@ inline void goAgainst(benchmark::State &state, const std::string &tool, const st
 // Between desktops 1 and 2, each switch until the desktop system has confirmed it.
 inline void switchBackAndForth(benchmark::State &state, DesktopSystem &desktops)
 {
+    QCoro::waitFor(desktops.ensureDesktops(2));
     qint64 number = 1;
     for (auto _ : state) {
         number = number == 1 ? 2 : 1;
@@ -142,8 +144,9 @@ inline std::optional<WindowInfo> waitForWindow(Platform &platform, DesktopSystem
 // the window is left alone after it showed, where a move would wait for it to settle.
 template <typename Session>
 void moveBackAndForth(benchmark::State &state, Session &session, Platform &platform, DesktopSystem &desktops,
-                      const QString &program, int settleMs = 0)
+                      const QString &program, int settleMs)
 {
+    QCoro::waitFor(desktops.ensureDesktops(3));
     const auto anyWindow = [](const WindowInfo &) { return true; };
     if (!session.startClient(program, {}, {}) || !waitForWindow(platform, desktops, anyWindow)) {
         state.SkipWithError(qPrintable(program + " did not show"));
@@ -203,8 +206,8 @@ void restoreAgainstStartUp(benchmark::State &state, Session &session, Platform &
     const std::function<bool()> startApps = [&] {
         for (qsizetype i = 0; i < apps.size(); ++i) {
             const QUrl document = QUrl::fromLocalFile(folders[i]);
-            if (!session.startClient(apps[i].program, {}, folders[i])
-                || !waitForWindow(platform, desktops, [&](const WindowInfo &window) { return window.document == document; }))
+            const auto inFolder = [&](const WindowInfo &window) { return window.document == document; };
+            if (!session.startClient(apps[i].program, {}, folders[i]) || !waitForWindow(platform, desktops, inFolder))
                 return false;
         }
         return true;
@@ -236,6 +239,42 @@ void restoreAgainstStartUp(benchmark::State &state, Session &session, Platform &
     }
     session.closeEverything();
     pairs.report(state, "restore_s", "apps_s", "ratio_to_apps", 1);
+}
+
+// Registers the in-process benchmarks for a bench's InProcess: made from the benchmark's state,
+// it holds a fresh session (session, a pointer), a platform and Tovali's desktops over the
+// session (desktops, a pointer), and converts to false, the benchmark skipped, without them.
+// It names what they use: the program whose window is moved (moved), how long that window is
+// left alone after it showed, where a move would wait for it to settle (settleMs), and the app
+// restored on each desktop (restored()).
+template <typename InProcess>
+bool registerInProcess()
+{
+    benchmark::RegisterBenchmark("BM_SwitchInProcess",
+                                 [](benchmark::State &state) {
+                                     if (InProcess tovali(state); tovali)
+                                         switchBackAndForth(state, *tovali.desktops);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_MoveInProcess",
+                                 [](benchmark::State &state) {
+                                     if (InProcess tovali(state); tovali)
+                                         moveBackAndForth(state, *tovali.session, tovali.platform, *tovali.desktops,
+                                                          InProcess::moved, InProcess::settleMs);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_RestoreAgainstStartUp",
+                                 [](benchmark::State &state) {
+                                     if (InProcess tovali(state); tovali)
+                                         restoreAgainstStartUp(state, *tovali.session, tovali.platform,
+                                                               *tovali.desktops, InProcess::restored());
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+    return true;
 }
 
 } // namespace DesktopBench

@@ -19,19 +19,30 @@ GnomeSession *gnome(benchmark::State &state)
     return freshSession(state, session, QStringLiteral("GNOME Shell"));
 }
 
-// Tovali's desktops over the session's extension.
-struct Desktops {
+// Tovali in process on a fresh GNOME Shell, over its extension.
+struct Tovali {
+    GnomeSession *session;
     LinuxPlatform platform;
     std::unique_ptr<GnomeDesktops> desktops;
 
-    explicit Desktops(benchmark::State &state)
+    explicit Tovali(benchmark::State &state)
+        : session(gnome(state))
     {
+        if (!session)
+            return;
         ShellExtension::Finding found = ShellExtension::find();
         if (found.shell)
             desktops = std::make_unique<GnomeDesktops>(platform, std::move(found.shell));
         else
             state.SkipWithError(qPrintable("the extension did not answer: " + found.error));
     }
+    explicit operator bool() const { return desktops != nullptr; }
+
+    // X11 and Wayland terminals. Right after it opened, a move of an XWayland window waits for
+    // the client to settle; measured is the move of a window that has.
+    static constexpr const char *moved = "xterm";
+    static constexpr int settleMs = 2000;
+    static QList<App> restored() { return {{"xterm", "debian-xterm"}, {"foot", "foot"}, {"xterm", "debian-xterm"}}; }
 };
 
 // Each iteration: one switch by Tovali, then one back by gdbus.
@@ -46,48 +57,14 @@ void BM_GoAgainstGdbus(benchmark::State &state)
     goAgainst(
         state, "gdbus", [&] { return run.run({"--go", "2"}, environment).status == 0; },
         [] {
-            return ChildProcess::runTool("gdbus", {"call", "--session", "--dest", "app.tovali.Tovali.Shell", "--object-path",
-                                      "/app/tovali/Tovali/Shell", "--method",
-                                      "app.tovali.Tovali.Shell.ActivateWorkspace", "0"})
+            return ChildProcess::runTool("gdbus", {"call", "--session", "--dest", "app.tovali.Tovali.Shell",
+                                                   "--object-path", "/app/tovali/Tovali/Shell", "--method",
+                                                   "app.tovali.Tovali.Shell.ActivateWorkspace", "0"})
                 .succeeded;
         });
 }
 BENCHMARK(BM_GoAgainstGdbus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_SwitchInProcess(benchmark::State &state)
-{
-    if (!gnome(state))
-        return;
-    Desktops tovali(state);
-    if (tovali.desktops)
-        switchBackAndForth(state, *tovali.desktops);
-}
-BENCHMARK(BM_SwitchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MoveInProcess(benchmark::State &state)
-{
-    GnomeSession *session = gnome(state);
-    if (!session)
-        return;
-    Desktops tovali(state);
-    // Right after it opened, a move of an XWayland window waits for the client to settle;
-    // measured is the move of a window that has.
-    if (tovali.desktops)
-        moveBackAndForth(state, *session, tovali.platform, *tovali.desktops, "xterm", 2000);
-}
-BENCHMARK(BM_MoveInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// An X11 terminal, a Wayland one, an X11 one.
-void BM_RestoreThreeWorkspaces(benchmark::State &state)
-{
-    GnomeSession *session = gnome(state);
-    if (!session)
-        return;
-    Desktops tovali(state);
-    if (tovali.desktops)
-        restoreAgainstStartUp(state, *session, tovali.platform, *tovali.desktops,
-                              {{"xterm", "debian-xterm"}, {"foot", "foot"}, {"xterm", "debian-xterm"}});
-}
-BENCHMARK(BM_RestoreThreeWorkspaces)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+[[maybe_unused]] const bool registered = registerInProcess<Tovali>();
 
 } // namespace

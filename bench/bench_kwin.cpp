@@ -13,48 +13,58 @@ namespace {
 
 using namespace DesktopBench;
 
-// One KWin for every benchmark of the program, fresh for each, with `count` desktops.
-KWinSession *kwin(benchmark::State &state, uint count = 1)
+// One KWin for every benchmark of the program, fresh for each.
+KWinSession *kwin(benchmark::State &state)
 {
     static KWinSession session;
-    if (!freshSession(state, session, QStringLiteral("KWin")))
-        return nullptr;
-    for (uint position = 1; position < count; ++position) {
-        if (!session.createDesktop(position, QString())) {
-            state.SkipWithError("KWin made no desktop");
-            return nullptr;
-        }
-    }
-    return &session;
+    return freshSession(state, session, QStringLiteral("KWin"));
 }
 
-// Tovali's desktops over the session's KWin, with the script as built; no order remembered.
-struct Desktops {
+// Tovali in process on a fresh KWin, with the script as built and no order remembered.
+struct Tovali {
+    KWinSession *session;
     LinuxPlatform platform;
     std::unique_ptr<KWinDesktops> desktops;
 
-    explicit Desktops(benchmark::State &state)
+    explicit Tovali(benchmark::State &state)
+        : session(kwin(state))
     {
+        if (!session)
+            return;
         KWinDBus::Finding found = KWinDBus::find(QStringLiteral(TOVALI_KWIN_SCRIPT));
         if (found.kwin)
             desktops = std::make_unique<KWinDesktops>(platform, std::move(found.kwin), QString());
         else
             state.SkipWithError(qPrintable("KWin did not answer: " + found.error));
     }
+    explicit operator bool() const { return desktops != nullptr; }
+
+    // KWinSession closes X11 windows only.
+    static constexpr const char *moved = "xterm";
+    static constexpr int settleMs = 0;
+    static QList<App> restored()
+    {
+        return {{"xterm", "debian-xterm"}, {"xterm", "debian-xterm"}, {"xterm", "debian-xterm"}};
+    }
 };
 
 // Each iteration: one switch by Tovali, then one back by dbus-send.
 void BM_GoAgainstDbusSend(benchmark::State &state)
 {
-    KWinSession *session = kwin(state, 2);
+    KWinSession *session = kwin(state);
     if (!session)
         return;
+    if (!session->createDesktop(1, QString())) {
+        state.SkipWithError("KWin made no second desktop");
+        return;
+    }
     const TilingUser user(session->variables(), "kwin");
     const QString first = session->desktops().first().id;
     goAgainst(
         state, "dbus_send", [&] { return user.tovali({"--go", "2"}).status == 0; },
         [&] {
-            return ChildProcess::runTool("dbus-send", {"--session", "--print-reply", "--dest=org.kde.KWin", "/VirtualDesktopManager",
+            return ChildProcess::runTool("dbus-send",
+                                         {"--session", "--print-reply", "--dest=org.kde.KWin", "/VirtualDesktopManager",
                                           "org.freedesktop.DBus.Properties.Set",
                                           "string:org.kde.KWin.VirtualDesktopManager", "string:current",
                                           "variant:string:" + first})
@@ -63,38 +73,6 @@ void BM_GoAgainstDbusSend(benchmark::State &state)
 }
 BENCHMARK(BM_GoAgainstDbusSend)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_SwitchInProcess(benchmark::State &state)
-{
-    if (!kwin(state, 2))
-        return;
-    Desktops tovali(state);
-    if (tovali.desktops)
-        switchBackAndForth(state, *tovali.desktops);
-}
-BENCHMARK(BM_SwitchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MoveInProcess(benchmark::State &state)
-{
-    KWinSession *session = kwin(state, 3);
-    if (!session)
-        return;
-    Desktops tovali(state);
-    if (tovali.desktops)
-        moveBackAndForth(state, *session, tovali.platform, *tovali.desktops, "xterm");
-}
-BENCHMARK(BM_MoveInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// An xterm on each of three desktops: KWinSession closes X11 windows only.
-void BM_RestoreThreeDesktops(benchmark::State &state)
-{
-    KWinSession *session = kwin(state);
-    if (!session)
-        return;
-    Desktops tovali(state);
-    if (tovali.desktops)
-        restoreAgainstStartUp(state, *session, tovali.platform, *tovali.desktops,
-                              {{"xterm", "debian-xterm"}, {"xterm", "debian-xterm"}, {"xterm", "debian-xterm"}});
-}
-BENCHMARK(BM_RestoreThreeDesktops)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+[[maybe_unused]] const bool registered = registerInProcess<Tovali>();
 
 } // namespace

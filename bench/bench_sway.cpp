@@ -17,20 +17,30 @@ TilingSession *sway(benchmark::State &state)
     return freshSession(state, session, QStringLiteral("sway"));
 }
 
-// Tovali's own connection to the session's sway.
-struct Desktops {
+// Tovali in process on a fresh sway, over a connection of its own.
+struct Tovali {
+    TilingSession *session;
     LinuxPlatform platform;
     std::unique_ptr<I3Desktops> desktops;
 
-    Desktops(benchmark::State &state, const TilingSession &session)
+    explicit Tovali(benchmark::State &state)
+        : session(sway(state))
     {
-        I3Connection::Opening opening = I3Connection::open(session.socketPath());
+        if (!session)
+            return;
+        I3Connection::Opening opening = I3Connection::open(session->socketPath());
         if (opening.connection)
             desktops = std::make_unique<I3Desktops>(
                 platform, I3Session{std::move(opening.connection), I3Commands::Dialect::sway, {}});
         else
             state.SkipWithError("sway's socket did not answer");
     }
+    explicit operator bool() const { return desktops != nullptr; }
+
+    // Wayland and X11 terminals; workspaces come as the restore asks for them.
+    static constexpr const char *moved = "foot";
+    static constexpr int settleMs = 0;
+    static QList<App> restored() { return {{"foot", "foot"}, {"xterm", "debian-xterm"}, {"foot", "foot"}}; }
 };
 
 // Each iteration: one switch by Tovali, then one back by swaymsg.
@@ -42,43 +52,12 @@ void BM_GoAgainstSwaymsg(benchmark::State &state)
     const TilingUser user(*session, "sway");
     goAgainst(
         state, "swaymsg", [&] { return user.tovali({"--go", "2"}).status == 0; },
-        [&] { return ChildProcess::runTool("swaymsg", {"-s", session->socketPath(), "workspace number 1"}).succeeded; });
+        [&] {
+            return ChildProcess::runTool("swaymsg", {"-s", session->socketPath(), "workspace number 1"}).succeeded;
+        });
 }
 BENCHMARK(BM_GoAgainstSwaymsg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
-void BM_SwitchInProcess(benchmark::State &state)
-{
-    TilingSession *session = sway(state);
-    if (!session)
-        return;
-    Desktops tovali(state, *session);
-    if (tovali.desktops)
-        switchBackAndForth(state, *tovali.desktops);
-}
-BENCHMARK(BM_SwitchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_MoveInProcess(benchmark::State &state)
-{
-    TilingSession *session = sway(state);
-    if (!session)
-        return;
-    Desktops tovali(state, *session);
-    if (tovali.desktops)
-        moveBackAndForth(state, *session, tovali.platform, *tovali.desktops, "foot");
-}
-BENCHMARK(BM_MoveInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A Wayland terminal, an X11 one, a Wayland one; workspaces come as the restore asks for them.
-void BM_RestoreThreeWorkspaces(benchmark::State &state)
-{
-    TilingSession *session = sway(state);
-    if (!session)
-        return;
-    Desktops tovali(state, *session);
-    if (tovali.desktops)
-        restoreAgainstStartUp(state, *session, tovali.platform, *tovali.desktops,
-                              {{"foot", "foot"}, {"xterm", "debian-xterm"}, {"foot", "foot"}});
-}
-BENCHMARK(BM_RestoreThreeWorkspaces)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+[[maybe_unused]] const bool registered = registerInProcess<Tovali>();
 
 } // namespace
