@@ -1,4 +1,5 @@
 #include "support/KWinSession.h"
+#include "support/PrivateBus.h"
 #include "support/TilingUser.h"
 
 #include <QDBusArgument>
@@ -233,14 +234,9 @@ void CommandsKWinTest::aScriptThatFailsIsAClearError()
     QFETCH(bool, scripting);
     QFETCH(QString, error);
     // A KWin of the test's own, on a bus of its own: its desktop manager answers.
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    QVERIFY(KWinSession::waitFor([&] { return bus.canReadLine(); }));
-    const QString address = QString::fromUtf8(bus.readLine()).trimmed();
-    const auto stopBus = qScopeGuard([&] {
-        bus.kill();
-        bus.waitForFinished();
-    });
+    const PrivateBus bus;
+    const QString address = bus.address();
+    QVERIFY(!address.isEmpty());
     qDBusRegisterMetaType<FakeDesktop>();
     qDBusRegisterMetaType<QList<FakeDesktop>>();
     QDBusConnection connection = QDBusConnection::connectToBus(address, "fake-kwin");

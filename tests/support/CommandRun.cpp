@@ -1,5 +1,7 @@
 #include "support/CommandRun.h"
 
+#include "support/SessionVariables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,14 +76,8 @@ std::unique_ptr<QProcess> CommandRun::launch(const QString &program, const QStri
     environment.insert(QStringLiteral("TOVALI_PLATFORM"), QStringLiteral("sim"));
     environment.insert(QStringLiteral("HOME"), home());
     environment.insert(QStringLiteral("XDG_STATE_HOME"), home() + QStringLiteral("/state"));
-    for (const auto &[name, value] : extra) {
-        if (value.isEmpty())
-            environment.remove(name);
-        else
-            environment.insert(name, value);
-    }
     auto tovali = std::make_unique<QProcess>();
-    tovali->setProcessEnvironment(environment);
+    tovali->setProcessEnvironment(withVariables(environment, extra));
     tovali->setWorkingDirectory(home());
     tovali->start(program, arguments);
     return tovali;

@@ -1,5 +1,7 @@
 #include "support/GnomeSession.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -16,17 +18,6 @@ namespace {
 
 const QString extensionBus = QStringLiteral("app.tovali.Tovali.Shell");
 const QString extensionPath = QStringLiteral("/app/tovali/Tovali/Shell");
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 QString readFile(const QString &path)
 {
@@ -46,13 +37,11 @@ GnomeSession::GnomeSession(bool extension)
 
 GnomeSession::~GnomeSession()
 {
-    for (auto &client : m_clients)
-        stop(*client);
+    m_clients.stopAll();
     if (m_bus)
         QDBusConnection::disconnectFromBus(m_bus->name());
-    stop(m_shell);
-    for (auto daemon = m_daemons.rbegin(); daemon != m_daemons.rend(); ++daemon)
-        stop(**daemon);
+    ChildProcess::stop(m_shell, 5000);
+    ChildProcess::stop(m_loginManager);
 }
 
 QProcessEnvironment GnomeSession::environment() const
@@ -68,32 +57,11 @@ QProcessEnvironment GnomeSession::environment() const
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    if (!m_systemBus.isEmpty())
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus);
-    if (!m_sessionBus.isEmpty())
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus);
+    if (m_systemBus)
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_systemBus->address());
+    if (m_sessionBus)
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_sessionBus->address());
     return environment;
-}
-
-std::unique_ptr<QProcess> GnomeSession::startDaemon(const QString &name, const QStringList &command, QString *address)
-{
-    auto daemon = std::make_unique<QProcess>();
-    daemon->setProcessEnvironment(environment());
-    daemon->setStandardErrorFile(m_folder.filePath(name + QStringLiteral(".log")));
-    if (!address)
-        daemon->setStandardOutputFile(m_folder.filePath(name + QStringLiteral(".log")), QIODevice::Append);
-    daemon->start(command.first(), command.mid(1));
-    if (address) {
-        QByteArray line;
-        waitFor([&] {
-            line += daemon->readAllStandardOutput();
-            return line.contains('\n') || daemon->state() == QProcess::NotRunning;
-        }, 10000);
-        *address = QString::fromLocal8Bit(line).trimmed();
-        if (address->isEmpty())
-            return nullptr;
-    }
-    return daemon;
 }
 
 bool GnomeSession::start(bool extension)
@@ -105,29 +73,24 @@ bool GnomeSession::start(bool extension)
     QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // A private system bus where a simulated login manager answers, and the session's bus.
-    QString systemBus;
-    auto system = startDaemon(QStringLiteral("system-bus"), {"dbus-daemon", "--session", "--nofork", "--print-address"},
-                              &systemBus);
-    if (!system) {
+    m_systemBus = std::make_unique<PrivateBus>(QStringList{"--session"}, environment());
+    if (m_systemBus->address().isEmpty()) {
         m_error = QStringLiteral("dbus-daemon did not start");
         return false;
     }
-    m_daemons.push_back(std::move(system));
-    m_systemBus = systemBus;
-    auto logind = startDaemon(QStringLiteral("logind"), {"python3", "-m", "dbusmock", "--template", "logind"}, nullptr);
-    QString sessionBus;
-    auto session = startDaemon(QStringLiteral("session-bus"),
-                               {"dbus-daemon", "--session", "--nofork", "--print-address"}, &sessionBus);
-    if (!logind || !session) {
+    m_loginManager.setProcessEnvironment(environment());
+    m_loginManager.setStandardOutputFile(m_folder.filePath(QStringLiteral("logind.log")));
+    m_loginManager.setStandardErrorFile(m_folder.filePath(QStringLiteral("logind.log")), QIODevice::Append);
+    m_loginManager.start(QStringLiteral("python3"), {"-m", "dbusmock", "--template", "logind"});
+    m_sessionBus = std::make_unique<PrivateBus>(QStringList{"--session"}, environment());
+    if (!m_loginManager.waitForStarted() || m_sessionBus->address().isEmpty()) {
         m_error = QStringLiteral("the buses did not start (scripts/test-setup.sh installs python3-dbusmock)");
         return false;
     }
-    m_daemons.push_back(std::move(logind));
-    m_daemons.push_back(std::move(session));
-    m_sessionBus = sessionBus;
-    m_bus = QDBusConnection::connectToBus(m_sessionBus, QStringLiteral("gnome-session-%1").arg(quintptr(this)));
+    m_bus = QDBusConnection::connectToBus(m_sessionBus->address(),
+                                          QStringLiteral("gnome-session-%1").arg(quintptr(this)));
     if (!m_bus->isConnected()) {
-        m_error = QStringLiteral("cannot connect to the session bus %1").arg(m_sessionBus);
+        m_error = QStringLiteral("cannot connect to the session bus %1").arg(m_sessionBus->address());
         return false;
     }
 
@@ -202,9 +165,9 @@ bool GnomeSession::findXWayland()
     });
 }
 
-QList<std::pair<QString, QString>> GnomeSession::variables() const
+SessionVariables GnomeSession::variables() const
 {
-    return {{"DBUS_SESSION_BUS_ADDRESS", m_sessionBus},
+    return {{"DBUS_SESSION_BUS_ADDRESS", m_sessionBus ? m_sessionBus->address() : QString()},
             {"XDG_RUNTIME_DIR", m_runtime},
             {"XDG_CURRENT_DESKTOP", "GNOME"},
             // GNOME's settings are read where the Shell's session keeps them.
@@ -218,24 +181,8 @@ QList<std::pair<QString, QString>> GnomeSession::variables() const
 
 qint64 GnomeSession::startClient(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    auto client = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[name, value] : variables()) {
-        if (value.isEmpty())
-            environment.remove(name);
-        else
-            environment.insert(name, value);
-    }
-    client->setProcessEnvironment(environment);
-    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(QProcess::nullDevice());
-    client->start(program, arguments);
-    if (!client->waitForStarted())
-        return 0;
-    const qint64 pid = client->processId();
-    m_clients.push_back(std::move(client));
-    return pid;
+    return m_clients.start(withVariables(QProcessEnvironment::systemEnvironment(), variables()), program, arguments,
+                           folder);
 }
 
 QList<GnomeSession::Window> GnomeSession::windows() const
@@ -299,13 +246,13 @@ QList<bool> GnomeSession::workspaces() const
 
 QStringList GnomeSession::workspaceNames() const
 {
-    QProcess gsettings;
-    gsettings.setProcessEnvironment(environment());
-    gsettings.start(QStringLiteral("gsettings"), {"get", "org.gnome.desktop.wm.preferences", "workspace-names"});
-    gsettings.waitForFinished(10000);
+    const QString setting = ChildProcess::runTool(QStringLiteral("gsettings"),
+                                                  {"get", "org.gnome.desktop.wm.preferences", "workspace-names"},
+                                                  environment())
+                                .output;
     QStringList names;
     const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
-    for (const auto &match : quoted.globalMatch(QString::fromUtf8(gsettings.readAllStandardOutput())))
+    for (const auto &match : quoted.globalMatch(setting))
         names.append(match.captured(1));
     return names;
 }
@@ -320,10 +267,7 @@ QString GnomeSession::callExtension(const QString &method, const QVariantList &a
 
 bool GnomeSession::runTool(const QStringList &command) const
 {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(command.first(), command.mid(1));
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    return ChildProcess::runTool(command.first(), command.mid(1), environment()).succeeded;
 }
 
 void GnomeSession::showOverview(bool shown)
@@ -357,9 +301,7 @@ bool GnomeSession::screenshot(const QString &path, bool overview)
 
 bool GnomeSession::closeEverything()
 {
-    for (auto &client : m_clients)
-        stop(*client);
-    m_clients.clear();
+    m_clients.stopAll();
     // Apps Tovali started are the session's, not the test's.
     for (const Window &window : windows()) {
         if (window.pid > 0)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "support/PrivateBus.h"
+#include "support/SessionClients.h"
+#include "support/SessionVariables.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStringList>
@@ -9,7 +13,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 // A headless GNOME Shell of its own for end-to-end tests, with Tovali's extension enabled
 // before it starts, on buses of its own: a session bus, and a system bus where a simulated
@@ -26,9 +29,8 @@ public:
     QString folder() const { return m_folder.path(); }
     // The Shell's user's home, where its settings and extensions are.
     QString home() const { return m_home; }
-    // What a program of the session finds in its environment, as name and value pairs (an
-    // empty value: not set).
-    QList<std::pair<QString, QString>> variables() const;
+    // What a program of the session finds in its environment.
+    SessionVariables variables() const;
 
     // Starts a client in a folder, its output discarded; returns its pid.
     qint64 startClient(const QString &program, const QStringList &arguments = {}, const QString &folder = {});
@@ -64,7 +66,6 @@ public:
 
 private:
     bool start(bool extension);
-    std::unique_ptr<QProcess> startDaemon(const QString &name, const QStringList &command, QString *address);
     bool installExtension();
     bool runTool(const QStringList &command) const;
     QProcessEnvironment environment() const;
@@ -74,13 +75,14 @@ private:
     QTemporaryDir m_folder;
     QString m_home;
     QString m_runtime;
-    QString m_systemBus;
-    QString m_sessionBus;
     QString m_display;
     QString m_xauthority;
     QString m_error;
-    std::vector<std::unique_ptr<QProcess>> m_daemons;
+    // A system bus, where a simulated login manager answers, and the session's bus.
+    std::unique_ptr<PrivateBus> m_systemBus;
+    QProcess m_loginManager;
+    std::unique_ptr<PrivateBus> m_sessionBus;
     QProcess m_shell;
     std::optional<QDBusConnection> m_bus;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    SessionClients m_clients{m_folder.path()};
 };

@@ -1,5 +1,7 @@
 #include "support/KWinSession.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -15,17 +17,6 @@ const QString managerPath = QStringLiteral("/VirtualDesktopManager");
 const QString managerInterface = QStringLiteral("org.kde.KWin.VirtualDesktopManager");
 const QString socketName = QStringLiteral("tovali-test-wayland");
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 } // namespace
 
 KWinSession::KWinSession()
@@ -35,14 +26,7 @@ KWinSession::KWinSession()
         m_error = QStringLiteral("kwin_wayland is missing (scripts/test-setup.sh installs kwin-wayland)");
         return;
     }
-    m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-    QByteArray address;
-    waitFor([&] {
-        address += m_bus.readAllStandardOutput();
-        return address.contains('\n') || m_bus.state() == QProcess::NotRunning;
-    }, 10000);
-    m_busAddress = QString::fromUtf8(address).trimmed();
-    if (m_busAddress.isEmpty()) {
+    if (m_bus.address().isEmpty()) {
         m_error = QStringLiteral("dbus-daemon did not start");
         return;
     }
@@ -63,13 +47,16 @@ KWinSession::KWinSession()
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.insert(QStringLiteral("HOME"), m_folder.path());
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "I3SOCK", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        environment.remove(QString::fromLatin1(name));
-    m_kwin.setProcessEnvironment(environment);
+    m_kwin.setProcessEnvironment(withVariables(QProcessEnvironment::systemEnvironment(),
+                                               {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address()},
+                                                {"XDG_RUNTIME_DIR", runtime},
+                                                {"HOME", m_folder.path()},
+                                                {"DISPLAY", ""},
+                                                {"WAYLAND_DISPLAY", ""},
+                                                {"SWAYSOCK", ""},
+                                                {"I3SOCK", ""},
+                                                {"XDG_CONFIG_HOME", ""},
+                                                {"XDG_DATA_HOME", ""}}));
     m_kwin.setStandardOutputFile(m_folder.filePath(QStringLiteral("kwin.log")));
     m_kwin.setStandardErrorFile(m_folder.filePath(QStringLiteral("kwin.log")), QIODevice::Append);
     m_kwin.start(copy, {"--virtual", "--xwayland", "--socket", socketName, tell});
@@ -85,24 +72,22 @@ KWinSession::KWinSession()
     shown.open(QIODevice::ReadOnly);
     m_display = QString::fromLocal8Bit(shown.readAll()).trimmed();
     m_connection = std::make_unique<QDBusConnection>(
-        QDBusConnection::connectToBus(m_busAddress, QStringLiteral("tovali-test-kwin")));
+        QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("tovali-test-kwin")));
     if (!waitFor([&] { return !desktops().isEmpty(); }))
         m_error = QStringLiteral("kwin_wayland's desktop manager did not come up on its bus");
 }
 
 KWinSession::~KWinSession()
 {
-    for (auto &client : m_clients)
-        stop(*client);
+    m_clients.stopAll();
     m_connection.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("tovali-test-kwin"));
-    stop(m_kwin);
-    stop(m_bus);
+    ChildProcess::stop(m_kwin);
 }
 
-QList<std::pair<QString, QString>> KWinSession::variables() const
+SessionVariables KWinSession::variables() const
 {
-    return {{"DBUS_SESSION_BUS_ADDRESS", m_busAddress},
+    return {{"DBUS_SESSION_BUS_ADDRESS", m_bus.address()},
             {"XDG_RUNTIME_DIR", m_folder.filePath(QStringLiteral("runtime"))},
             {"WAYLAND_DISPLAY", socketName},
             {"DISPLAY", m_display},
@@ -112,24 +97,8 @@ QList<std::pair<QString, QString>> KWinSession::variables() const
 
 qint64 KWinSession::startClient(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    auto client = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[name, value] : variables()) {
-        if (value.isEmpty())
-            environment.remove(name);
-        else
-            environment.insert(name, value);
-    }
-    client->setProcessEnvironment(environment);
-    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(QProcess::nullDevice());
-    client->start(program, arguments);
-    if (!client->waitForStarted())
-        return 0;
-    const qint64 pid = client->processId();
-    m_clients.push_back(std::move(client));
-    return pid;
+    return m_clients.start(withVariables(QProcessEnvironment::systemEnvironment(), variables()), program, arguments,
+                           folder);
 }
 
 QVariant KWinSession::property(const QString &name) const
@@ -213,13 +182,9 @@ bool KWinSession::removeDesktop(const QString &id) const
 
 QStringList KWinSession::wmctrl(const QStringList &arguments) const
 {
-    QProcess wmctrl;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    wmctrl.setProcessEnvironment(environment);
-    wmctrl.start(QStringLiteral("wmctrl"), arguments);
-    wmctrl.waitForFinished(10000);
-    return QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return ChildProcess::runTool(QStringLiteral("wmctrl"), arguments,
+                                 withVariables(QProcessEnvironment::systemEnvironment(), {{"DISPLAY", m_display}}))
+        .output.split(u'\n', Qt::SkipEmptyParts);
 }
 
 QList<qint64> KWinSession::x11DesktopsOf(const QString &className) const
@@ -236,9 +201,7 @@ QList<qint64> KWinSession::x11DesktopsOf(const QString &className) const
 
 bool KWinSession::closeEverything()
 {
-    for (auto &client : m_clients)
-        stop(*client);
-    m_clients.clear();
+    m_clients.stopAll();
     // Also the windows Tovali opened.
     for (const QString &line : wmctrl({"-l"}))
         wmctrl({"-ic", line.section(u' ', 0, 0)});

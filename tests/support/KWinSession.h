@@ -1,6 +1,9 @@
 #pragma once
 
 #include "desktops/kwin/KWinPeer.h"
+#include "support/PrivateBus.h"
+#include "support/SessionClients.h"
+#include "support/SessionVariables.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -8,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <vector>
 
 // KWin for end-to-end tests: kwin_wayland on a virtual output, with XWayland for X11 clients,
 // on a D-Bus session bus of its own. Its file capabilities, which a sandbox may refuse, stay
@@ -20,8 +22,8 @@ public:
 
     bool isReady() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
-    // What a program of the session finds in its environment (an empty value: not set).
-    QList<std::pair<QString, QString>> variables() const;
+    // What a program of the session finds in its environment.
+    SessionVariables variables() const;
 
     // Starts a client in a folder, its output discarded; returns its pid.
     qint64 startClient(const QString &program, const QStringList &arguments = {}, const QString &folder = {});
@@ -50,10 +52,9 @@ private:
 
     QTemporaryDir m_folder;
     QString m_error;
-    QString m_busAddress;
     QString m_display;
-    QProcess m_bus;
+    PrivateBus m_bus;
     QProcess m_kwin;
     std::unique_ptr<QDBusConnection> m_connection;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    SessionClients m_clients{m_folder.path()};
 };

@@ -1,5 +1,7 @@
 #include "support/TilingSession.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -11,17 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -78,15 +69,12 @@ TilingSession::TilingSession(Kind kind)
 
 TilingSession::~TilingSession()
 {
-    for (auto &client : m_clients)
-        stop(*client);
+    m_clients.stopAll();
     if (m_windowManager.state() != QProcess::NotRunning) {
         command(QStringLiteral("exit"));
         if (!m_windowManager.waitForFinished(5000))
-            stop(m_windowManager);
+            ChildProcess::stop(m_windowManager);
     }
-    stop(m_server);
-    stop(m_bus);
 }
 
 // A session bus of the test's own, for the bar's tray: root runs it, and the user sway runs as
@@ -102,16 +90,10 @@ bool TilingSession::startBus()
         m_error = QStringLiteral("cannot write the session bus's configuration");
         return false;
     }
-    m_bus.start(QStringLiteral("dbus-daemon"), {"--config-file=" + config, "--nofork", "--print-address"});
-    QByteArray address;
-    waitFor([&] {
-        address += m_bus.readAllStandardOutput();
-        return address.contains('\n') || m_bus.state() == QProcess::NotRunning;
-    }, 10000);
-    m_busAddress = QString::fromLocal8Bit(address).trimmed();
-    if (m_busAddress.isEmpty())
+    m_bus = std::make_unique<PrivateBus>(QStringList{"--config-file=" + config});
+    if (m_bus->address().isEmpty())
         m_error = QStringLiteral("dbus-daemon did not start (scripts/test-setup.sh installs it)");
-    return !m_busAddress.isEmpty();
+    return !m_bus->address().isEmpty();
 }
 
 bool TilingSession::startSway()
@@ -139,7 +121,7 @@ bool TilingSession::startSway()
         return false;
     const QStringList environment{"PATH=/usr/bin:/bin", "HOME=" + m_runtime, "XDG_RUNTIME_DIR=" + m_runtime,
                                   "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman",
-                                  "DBUS_SESSION_BUS_ADDRESS=" + m_busAddress};
+                                  "DBUS_SESSION_BUS_ADDRESS=" + m_bus->address()};
     QStringList command = QStringList{"env", "-i"} + environment + QStringList{"sway", "-c", config};
     if (root)
         command = QStringList{"-u", QString::fromLocal8Bit(user->pw_name), "--"} + command;
@@ -178,29 +160,19 @@ bool TilingSession::startSway()
 
 bool TilingSession::startI3()
 {
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                                            "-noreset"});
-    QByteArray number;
-    waitFor([&] {
-        number += m_server.readAllStandardOutput();
-        return number.contains('\n') || m_server.state() == QProcess::NotRunning;
-    }, 10000);
-    if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start (scripts/setup.sh installs it)");
+    m_server = std::make_unique<VirtualXServer>();
+    m_display = m_server->display();
+    if (m_display.isEmpty()) {
+        m_error = m_server->error();
         return false;
     }
-    m_display = u':' + QString::fromLatin1(number.trimmed());
     m_socket = m_folder.filePath(QStringLiteral("i3.sock"));
     const QString config = m_folder.filePath(QStringLiteral("config"));
     if (!writeFile(config, "font pango:monospace 8\nipc-socket " + m_socket.toLocal8Bit() + "\n")) {
         m_error = QStringLiteral("cannot write i3's configuration");
         return false;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    for (const char *name : {"SWAYSOCK", "I3SOCK", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessEnvironment(withVariables(QProcessEnvironment::systemEnvironment(), variables()));
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
     m_windowManager.start(QStringLiteral("i3"), {"-c", config});
@@ -212,7 +184,7 @@ bool TilingSession::startI3()
     return true;
 }
 
-QList<std::pair<QString, QString>> TilingSession::variables() const
+SessionVariables TilingSession::variables() const
 {
     if (m_kind == Kind::i3)
         return {{"DISPLAY", m_display}, {"SWAYSOCK", ""}, {"I3SOCK", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
@@ -222,41 +194,20 @@ QList<std::pair<QString, QString>> TilingSession::variables() const
             {"XDG_RUNTIME_DIR", m_runtime},
             {"WAYLAND_DISPLAY", m_runtime + QStringLiteral("/wayland-1")},
             {"DISPLAY", m_display},
-            {"DBUS_SESSION_BUS_ADDRESS", m_busAddress}};
+            {"DBUS_SESSION_BUS_ADDRESS", m_bus ? m_bus->address() : QString()}};
 }
 
 qint64 TilingSession::startClient(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    auto client = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const auto &[name, value] : variables()) {
-        if (value.isEmpty())
-            environment.remove(name);
-        else
-            environment.insert(name, value);
-    }
-    client->setProcessEnvironment(environment);
-    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(QProcess::nullDevice());
-    client->start(program, arguments);
-    if (!client->waitForStarted())
-        return 0;
-    const qint64 pid = client->processId();
-    m_clients.push_back(std::move(client));
-    return pid;
+    return m_clients.start(withVariables(QProcessEnvironment::systemEnvironment(), variables()), program, arguments,
+                           folder);
 }
 
 QString TilingSession::runTool(const QStringList &arguments) const
 {
-    QProcess tool;
-    tool.start(m_kind == Kind::sway ? QStringLiteral("swaymsg") : QStringLiteral("i3-msg"),
-               QStringList{"-s", m_socket} + arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    return ChildProcess::runTool(m_kind == Kind::sway ? QStringLiteral("swaymsg") : QStringLiteral("i3-msg"),
+                                 QStringList{"-s", m_socket} + arguments)
+        .output;
 }
 
 bool TilingSession::command(const QString &commands) const
@@ -329,14 +280,17 @@ QList<qint64> TilingSession::workspacesOf(const QString &app) const
 
 QStringList TilingSession::trayItems() const
 {
-    QProcess ask;
-    ask.start(QStringLiteral("dbus-send"),
-              {"--bus=" + m_busAddress, "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
-               "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
-               "string:org.kde.StatusNotifierWatcher", "string:RegisteredStatusNotifierItems"});
-    ask.waitForFinished(10000);
+    if (!m_bus)
+        return {};
+    const QString reply = ChildProcess::runTool(QStringLiteral("dbus-send"),
+                                                {"--bus=" + m_bus->address(), "--print-reply",
+                                                 "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                                 "org.freedesktop.DBus.Properties.Get",
+                                                 "string:org.kde.StatusNotifierWatcher",
+                                                 "string:RegisteredStatusNotifierItems"})
+                              .output;
     QStringList items;
-    for (const QString &line : QString::fromUtf8(ask.readAllStandardOutput()).split(u'\n')) {
+    for (const QString &line : reply.split(u'\n')) {
         if (const QString item = line.trimmed(); item.startsWith(QStringLiteral("string \"")))
             items.append(item.mid(8).chopped(1));
     }
@@ -347,9 +301,7 @@ bool TilingSession::closeEverything()
 {
     for (const Window &window : windows())
         command(QStringLiteral("[con_id=%1] kill").arg(window.conID));
-    for (auto &client : m_clients)
-        stop(*client);
-    m_clients.clear();
+    m_clients.stopAll();
     command(QStringLiteral("workspace number 1"));
     command(QStringLiteral("rename workspace to 1"));
     return waitFor([this] { return windows().isEmpty() && workspaceNames() == QStringList{"1"}; });

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "support/PrivateBus.h"
+#include "support/SessionClients.h"
+#include "support/SessionVariables.h"
+#include "support/VirtualXServer.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -9,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 // A tiling window manager of its own for end-to-end tests, with real clients: a headless sway
 // (Wayland, with XWayland for X11 clients, a session bus and a bar with a tray) or i3 on a
@@ -30,9 +34,8 @@ public:
     QString socketPath() const { return m_socket; }
     // The X display: XWayland's under sway.
     QString display() const { return m_display; }
-    // What a program of the session finds in its environment, as name and value pairs (an
-    // empty value: not set).
-    QList<std::pair<QString, QString>> variables() const;
+    // What a program of the session finds in its environment.
+    SessionVariables variables() const;
 
     // Starts a client in a folder, its output discarded; returns its pid.
     qint64 startClient(const QString &program, const QStringList &arguments = {}, const QString &folder = {});
@@ -85,10 +88,11 @@ private:
     QString m_runtime;
     QString m_socket;
     QString m_display;
-    QString m_busAddress;
     QString m_error;
-    QProcess m_bus;
-    QProcess m_server;
+    // Sway's, for the bar's tray.
+    std::unique_ptr<PrivateBus> m_bus;
+    // I3's.
+    std::unique_ptr<VirtualXServer> m_server;
     QProcess m_windowManager;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    SessionClients m_clients{m_folder.path()};
 };

@@ -1,5 +1,7 @@
 #include "support/X11Session.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -127,52 +129,22 @@ bool hasSystemTray(xcb_connection_t *connection)
     return owned;
 }
 
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 } // namespace
 
 X11Session::X11Session(const QStringList &desktopNames, WindowManager windowManager)
 {
     if (!m_folder.isValid())
         m_error = QStringLiteral("cannot create a temporary folder");
-    else if (startServer())
+    else if (m_display.isEmpty())
+        m_error = m_server.error();
+    else
         startWindowManager(desktopNames, windowManager);
 }
 
 X11Session::~X11Session()
 {
-    for (auto &client : m_clients)
-        stop(*client);
-    stop(m_windowManager);
-    stop(m_server);
-}
-
-bool X11Session::startServer()
-{
-    // The server picks a free display itself and writes its number to standard output.
-    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten",
-                                            "tcp", "-noreset"});
-    QByteArray number;
-    waitFor([&] {
-        number += m_server.readAllStandardOutput();
-        return number.contains('\n') || m_server.state() == QProcess::NotRunning;
-    }, 10000);
-    if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start (scripts/setup.sh installs it): ") + m_server.errorString()
-                  + u' ' + QString::fromLocal8Bit(m_server.readAllStandardError());
-        return false;
-    }
-    m_display = u':' + QString::fromLatin1(number.trimmed());
-    return true;
+    m_clients.stopAll();
+    ChildProcess::stop(m_windowManager);
 }
 
 QStringList X11Session::windowManagerCommand(const QStringList &desktopNames, WindowManager windowManager)
@@ -229,17 +201,7 @@ QProcessEnvironment X11Session::environment() const
 
 qint64 X11Session::startClient(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    auto client = std::make_unique<QProcess>();
-    client->setProcessEnvironment(environment());
-    client->setWorkingDirectory(folder.isEmpty() ? m_folder.path() : folder);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(QProcess::nullDevice());
-    client->start(program, arguments);
-    if (!client->waitForStarted())
-        return 0;
-    const qint64 pid = client->processId();
-    m_clients.push_back(std::move(client));
-    return pid;
+    return m_clients.start(environment(), program, arguments, folder);
 }
 
 bool X11Session::startTrayPanel()
@@ -257,14 +219,7 @@ bool X11Session::showsTrayIcon(const QString &instance) const
 
 QString X11Session::run(const QString &program, const QStringList &arguments) const
 {
-    QProcess tool;
-    tool.setProcessEnvironment(environment());
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(10000)) {
-        tool.kill();
-        tool.waitForFinished();
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    return ChildProcess::runTool(program, arguments, environment()).output;
 }
 
 void X11Session::setRootCardinal(const QByteArray &property, quint32 value) const
@@ -281,10 +236,7 @@ void X11Session::setRootCardinal(const QByteArray &property, quint32 value) cons
 
 void X11Session::stopClient(qint64 pid)
 {
-    for (auto &client : m_clients) {
-        if (client->processId() == pid)
-            stop(*client);
-    }
+    m_clients.stop(pid);
 }
 
 void X11Session::stopWindowManager()

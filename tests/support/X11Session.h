@@ -1,13 +1,14 @@
 #pragma once
 
+#include "support/SessionClients.h"
+#include "support/VirtualXServer.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 // A virtual X server on a display of its own with a window manager (openbox unless another is
 // named) managing its desktops, and real clients on it. Everything it started stops with it;
@@ -87,15 +88,14 @@ public:
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
 
 private:
-    bool startServer();
     bool startWindowManager(const QStringList &desktopNames, WindowManager windowManager);
     // The window manager's command line, its configuration written into the session's folder.
     QStringList windowManagerCommand(const QStringList &desktopNames, WindowManager windowManager);
 
     QTemporaryDir m_folder;
-    QString m_display;
+    VirtualXServer m_server;
+    QString m_display = m_server.display();
     QString m_error;
-    QProcess m_server;
     QProcess m_windowManager;
-    std::vector<std::unique_ptr<QProcess>> m_clients;
+    SessionClients m_clients{m_folder.path()};
 };
