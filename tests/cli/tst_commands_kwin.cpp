@@ -122,6 +122,8 @@ void CommandsKWinTest::goSwitchesDesktops()
 {
     TilingUser user(m_kwin->variables(), {});
     QVERIFY(m_kwin->createDesktop(1, "Two") && m_kwin->createDesktop(2, "Three"));
+    // What the session is found by: KWin is the X display's window manager too.
+    QCOMPARE(m_kwin->wmctrl({"-m"}).value(0), "Name: KWin");
 
     const CommandResult go = user.tovali({"--go", "3"});
 

@@ -83,7 +83,7 @@ void MenuBarAppGnomeTest::withoutTheExtensionTheAppStartsToOfferIt()
 
     // Nothing to see without the extension: the welcome offers it in its checklist.
     QVERIFY2(app->printed("window: welcome"), qPrintable(app->output()));
-    QVERIFY(app->output().contains("tovali: GNOME Shell runs without Tovali's extension"));
+    QVERIFY2(app->printed("tovali: GNOME Shell runs without Tovali's extension"), qPrintable(app->output()));
     QTest::qWait(1000);
     QVERIFY(gnome.screenshot(screenshotPath("gnome-setup-extension.png"), false));
     QCOMPARE(app->terminate(), 0);

@@ -44,10 +44,11 @@ public:
 
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000);
 
-private:
-    QVariant property(const QString &name) const;
     // Runs wmctrl on the X display; its output's lines.
     QStringList wmctrl(const QStringList &arguments) const;
+
+private:
+    QVariant property(const QString &name) const;
     bool callManager(const QString &method, const QVariantList &arguments) const;
 
     QTemporaryDir m_folder;
