@@ -34,6 +34,10 @@ std::unique_ptr<RunningApp> startOn(const GnomeSession &session, const CommandRu
                                                                        {"XDG_DATA_HOME", ""}});
 }
 
+// An app's first line takes longest on a busy machine: its X display (GNOME Shell's XWayland)
+// and its session bus may still be starting services.
+constexpr int startMs = 60000;
+
 QString screenshotPath(const QString &name)
 {
     return QFileInfo(TOVALI_BINARY).dir().filePath("screenshots/" + name);
@@ -47,7 +51,7 @@ void MenuBarAppGnomeTest::theTopBarShowsTheDesktopsNameAndTheMenu()
     QVERIFY2(gnome.isReady(), qPrintable(gnome.error()));
     CommandRun run;
     const std::unique_ptr<RunningApp> app = startOn(gnome, run);
-    QVERIFY2(app->printed("status: rectangle.stack \" Mail\""), qPrintable(app->output()));
+    QVERIFY2(app->printed("status: rectangle.stack \" Mail\"", startMs), qPrintable(app->output()));
     QString address;
     for (const auto &[name, value] : gnome.variables()) {
         if (name == "DBUS_SESSION_BUS_ADDRESS")
@@ -82,7 +86,7 @@ void MenuBarAppGnomeTest::withoutTheExtensionTheAppStartsToOfferIt()
     const std::unique_ptr<RunningApp> app = startOn(gnome, run);
 
     // Nothing to see without the extension: the welcome offers it in its checklist.
-    QVERIFY2(app->printed("window: welcome"), qPrintable(app->output()));
+    QVERIFY2(app->printed("window: welcome", startMs), qPrintable(app->output()));
     QVERIFY2(app->printed("tovali: GNOME Shell runs without Tovali's extension"), qPrintable(app->output()));
     QTest::qWait(1000);
     QVERIFY(gnome.screenshot(screenshotPath("gnome-setup-extension.png"), false));

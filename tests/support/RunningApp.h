@@ -27,13 +27,13 @@ public:
     }
 
     // Waits until the app has printed a line containing text.
-    bool printed(const QString &text)
+    bool printed(const QString &text, int timeoutMs = 15000)
     {
         return QTest::qWaitFor([&] {
             m_process->waitForReadyRead(50);
             m_err += QString::fromUtf8(m_process->readAllStandardError());
             return m_err.contains(text);
-        }, 15000);
+        }, timeoutMs);
     }
     QString output() const { return m_err; }
     // Ends the app as the session does at logout; its exit status.
