@@ -29,3 +29,16 @@ const SystemWords &SystemWords::linuxDesktop()
     };
     return words;
 }
+
+const SystemWords &SystemWords::gnome()
+{
+    // GNOME has no tray of its own: Tovali's extension shows the app in the top bar.
+    static const SystemWords words = [] {
+        SystemWords gnome = linuxDesktop();
+        gnome.appHome = QStringLiteral("Tovali lives in the top bar.");
+        gnome.showNameInBar = QStringLiteral("Show name in the top bar");
+        gnome.showNamesOverDesktops = QStringLiteral("Show names in the Activities overview");
+        return gnome;
+    }();
+    return words;
+}

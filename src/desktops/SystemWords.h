@@ -20,4 +20,6 @@ struct SystemWords {
 
     static const SystemWords &mac();
     static const SystemWords &linuxDesktop();
+    // A Linux desktop's, but for where GNOME shows the app and the names.
+    static const SystemWords &gnome();
 };

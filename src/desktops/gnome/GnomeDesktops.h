@@ -50,7 +50,7 @@ public:
     bool desktopShortcutsAvailable() override { return true; }
     QStringList desktopNames() override;
     void publishDesktopNames(const QStringList &names) override;
-    const SystemWords &words() const override { return SystemWords::linuxDesktop(); }
+    const SystemWords &words() const override { return SystemWords::gnome(); }
     SystemNamePanel *namePanel() override { return &m_panel; }
 
     // How long a switch or a move may take to show in the Shell's answers.
