@@ -102,6 +102,17 @@ bool GnomeSession::start(bool extension)
     runTool({"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
     runTool({"gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"});
 
+    // A Shell whose XWayland does not answer gets one more start.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (startShell(extension))
+            return true;
+        ChildProcess::stop(m_shell, 5000);
+    }
+    return false;
+}
+
+bool GnomeSession::startShell(bool extension)
+{
     m_shell.setProcessEnvironment(environment());
     m_shell.setStandardOutputFile(m_folder.filePath(QStringLiteral("shell.log")));
     m_shell.setStandardErrorFile(m_folder.filePath(QStringLiteral("shell.log")), QIODevice::Append);
@@ -117,6 +128,11 @@ bool GnomeSession::start(bool extension)
     }
     if (!findXWayland()) {
         m_error = QStringLiteral("GNOME Shell started no XWayland");
+        return false;
+    }
+    // Now and then the headless Shell's XWayland never answers a client's connection.
+    if (!xWaylandAnswers()) {
+        m_error = QStringLiteral("GNOME Shell's XWayland does not answer");
         return false;
     }
     // GNOME Shell starts in the overview, once its start-up animation is over: the desktop is
@@ -163,6 +179,13 @@ bool GnomeSession::findXWayland()
         }
         return false;
     });
+}
+
+bool GnomeSession::xWaylandAnswers() const
+{
+    return ChildProcess::runTool(QStringLiteral("xset"), {QStringLiteral("q")},
+                                 withVariables(QProcessEnvironment::systemEnvironment(), variables()))
+        .succeeded;
 }
 
 SessionVariables GnomeSession::variables() const

@@ -66,10 +66,13 @@ public:
 
 private:
     bool start(bool extension);
+    bool startShell(bool extension);
     bool installExtension();
     bool runTool(const QStringList &command) const;
     QProcessEnvironment environment() const;
     bool findXWayland();
+    // A client reaches the X display.
+    bool xWaylandAnswers() const;
     void showOverview(bool shown);
 
     QTemporaryDir m_folder;
