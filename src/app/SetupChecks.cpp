@@ -1,8 +1,8 @@
 #include "app/SetupChecks.h"
 
 #include "app/AppShell.h"
+#include "backends/BusSystems.h"
 #include "core/ProgramFile.h"
-#include "desktops/gnome/ExtensionInstaller.h"
 #include "desktops/gnome/GnomeDesktops.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
@@ -147,7 +147,7 @@ void SetupChecks::installShellExtension()
 {
     // The extension's files lie where the command's installation put them.
     const ExtensionInstaller::Outcome outcome =
-        ExtensionInstaller::install(ExtensionInstaller::formsFolderOf(QFileInfo(ProgramFile::path()).path()));
+        busSystems().installExtension(QFileInfo(ProgramFile::path()).path());
     m_shell.showAlert({outcome.installed ? QStringLiteral("Tovali's GNOME Shell extension is installed")
                                          : QStringLiteral("Couldn't install the GNOME Shell extension"),
                        outcome.message});
