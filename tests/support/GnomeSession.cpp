@@ -123,16 +123,16 @@ bool GnomeSession::startShell(bool extension)
         || !shellRuns()) {
         m_error = QStringLiteral("GNOME Shell did not start, or without the extension (scripts/test-setup.sh "
                                  "installs it): ")
-                  + readFile(m_folder.filePath(QStringLiteral("shell.log"))).right(3000);
+                  + shellLog();
         return false;
     }
     if (!findXWayland()) {
-        m_error = QStringLiteral("GNOME Shell started no XWayland");
+        m_error = QStringLiteral("GNOME Shell claimed no X display: ") + shellLog();
         return false;
     }
     // Now and then the headless Shell's XWayland never answers a client's connection.
     if (!xWaylandAnswers()) {
-        m_error = QStringLiteral("GNOME Shell's XWayland does not answer");
+        m_error = QStringLiteral("GNOME Shell's XWayland does not answer: ") + shellLog();
         return false;
     }
     // GNOME Shell starts in the overview, once its start-up animation is over: the desktop is
@@ -155,30 +155,34 @@ bool GnomeSession::installExtension()
     return true;
 }
 
-// Mutter starts XWayland as its child, with a display and an authority file of its own.
+// Mutter claims the X display itself (its lock file names the Shell's pid, the public display
+// before its private one) and writes the authority file before XWayland runs, which may be
+// only when the first client connects.
 bool GnomeSession::findXWayland()
 {
-    return waitFor([this] {
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            const QString status = readFile(QStringLiteral("/proc/%1/status").arg(pid));
-            if (!status.contains(QStringLiteral("\nPPid:\t%1\n").arg(m_shell.processId())))
-                continue;
-            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            const QList<QByteArray> arguments = file.readAll().split('\0');
-            if (arguments.isEmpty() || !arguments.first().endsWith("Xwayland"))
-                continue;
-            for (qsizetype i = 1; i < arguments.size(); ++i) {
-                if (arguments[i].startsWith(':'))
-                    m_display = QString::fromLocal8Bit(arguments[i]);
-                if (arguments[i] == "-auth" && i + 1 < arguments.size())
-                    m_xauthority = QString::fromLocal8Bit(arguments[i + 1]);
-            }
-            return !m_display.isEmpty();
+    const QString pid = QString::number(m_shell.processId());
+    return waitFor([&] {
+        int lowest = -1;
+        const QDir temporary(QStringLiteral("/tmp"));
+        for (const QString &lock : temporary.entryList({QStringLiteral(".X*-lock")}, QDir::Files | QDir::Hidden)) {
+            bool isNumber = false;
+            const int display = lock.mid(2, lock.size() - 7).toInt(&isNumber);
+            if (isNumber && readFile(temporary.filePath(lock)).trimmed() == pid && (lowest < 0 || display < lowest))
+                lowest = display;
         }
-        return false;
+        const QStringList authorities = QDir(m_runtime).entryList({QStringLiteral(".mutter-Xwaylandauth.*")},
+                                                                  QDir::Files | QDir::Hidden);
+        if (lowest < 0 || authorities.isEmpty())
+            return false;
+        m_display = QStringLiteral(":%1").arg(lowest);
+        m_xauthority = QDir(m_runtime).filePath(authorities.first());
+        return true;
     });
+}
+
+QString GnomeSession::shellLog() const
+{
+    return readFile(m_folder.filePath(QStringLiteral("shell.log"))).right(3000);
 }
 
 bool GnomeSession::xWaylandAnswers() const

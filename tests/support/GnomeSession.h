@@ -73,6 +73,8 @@ private:
     bool findXWayland();
     // A client reaches the X display.
     bool xWaylandAnswers() const;
+    // The end of what the Shell printed, for errors.
+    QString shellLog() const;
     void showOverview(bool shown);
 
     QTemporaryDir m_folder;
