@@ -2,11 +2,14 @@
 // Qt Core only (CPU time and peak memory), and `tovali --go N` on an X11 desktop next to the
 // window manager's own tool, `wmctrl -s N` (start to exit). The two sides run in turns within
 // one run, so the machine's load falls on both alike. And `--dump` and `--restore` with 400
-// more desktop entries installed next to the same commands without them.
+// more desktop entries installed next to the same commands without them, and the dump once
+// more without the entries cached.
 #include "support/CommandRun.h"
 #include "support/X11Session.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -147,17 +150,22 @@ void BM_GoAgainstWmctrl(benchmark::State &state)
 }
 BENCHMARK(BM_GoAgainstWmctrl)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// A user's own desktop entries: none, or that many apps more.
+// A user's own desktop entries: none, or that many apps more, installed an hour ago.
 QString entriesHome(const QTemporaryDir &folder, const QString &name, int count)
 {
     const QString home = folder.filePath(name);
     QDir().mkpath(home + "/.local/share/applications");
-    for (int n = 0; n < count; ++n)
-        CommandRun::writeFile(home + QStringLiteral("/.local/share/applications/bench-app-%1.desktop").arg(n),
-                              QStringLiteral("[Desktop Entry]\nType=Application\nName=Bench App %1\n"
-                                             "Exec=/bin/true %f\nStartupWMClass=BenchApp%1\n")
-                                  .arg(n)
-                                  .toUtf8());
+    const QDateTime installed = QDateTime::currentDateTime().addSecs(-3600);
+    for (int n = 0; n < count; ++n) {
+        const QString path = home + QStringLiteral("/.local/share/applications/bench-app-%1.desktop").arg(n);
+        CommandRun::writeFile(path, QStringLiteral("[Desktop Entry]\nType=Application\nName=Bench App %1\n"
+                                                   "Exec=/bin/true %f\nStartupWMClass=BenchApp%1\n")
+                                        .arg(n)
+                                        .toUtf8());
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(installed, QFileDevice::FileModificationTime);
+    }
     // Desktop 1 holds a clock, which the first restore opens and later ones find in place.
     CommandRun::writeFile(home + "/layout.json",
                           R"({"desktops": [{"name": "One", "items": [{"kind": "app", "appBundleID": "xclock"}]}]})");
@@ -189,14 +197,20 @@ void BM_DumpAndRestoreWith400MoreEntries(benchmark::State &state)
     };
     const std::string plainLayout = (plainHome + "/layout.json").toStdString();
     const std::string fullLayout = (fullHome + "/layout.json").toStdString();
-    if (!run("--restore", plainLayout, plain).ok) {
-        state.SkipWithError("the first restore failed");
+    // The first runs open the clock and leave the entries in each user's cache, as any run does.
+    if (!run("--restore", plainLayout, plain).ok || !run("--dump", fullLayout, full).ok) {
+        state.SkipWithError("the first runs failed");
         return;
     }
-    Totals dumpPlain, dumpFull, restorePlain, restoreFull;
+    const auto runCold = [&] {
+        QFile::remove(fullHome + "/.cache/Tovali/desktop-entries");
+        return run("--dump", fullLayout, full);
+    };
+    Totals dumpPlain, dumpFull, restorePlain, restoreFull, dumpCold;
     for (auto _ : state) {
         const ProcessCost costs[] = {run("--dump", plainLayout, plain), run("--dump", fullLayout, full),
-                                     run("--restore", plainLayout, plain), run("--restore", fullLayout, full)};
+                                     run("--restore", plainLayout, plain), run("--restore", fullLayout, full),
+                                     runCold()};
         for (const ProcessCost &cost : costs) {
             if (!cost.ok) {
                 state.SkipWithError("a command failed");
@@ -207,11 +221,14 @@ void BM_DumpAndRestoreWith400MoreEntries(benchmark::State &state)
         dumpFull.add(costs[1]);
         restorePlain.add(costs[2]);
         restoreFull.add(costs[3]);
+        dumpCold.add(costs[4]);
     }
     const double runs = double(state.iterations());
     state.counters["dump_ms"] = dumpPlain.wallMs / runs;
     state.counters["dump_400_ms"] = dumpFull.wallMs / runs;
     state.counters["dump_ratio"] = dumpFull.wallMs / dumpPlain.wallMs;
+    // Without the cache: the first run after entries change.
+    state.counters["dump_400_uncached_ms"] = dumpCold.wallMs / runs;
     state.counters["restore_ms"] = restorePlain.wallMs / runs;
     state.counters["restore_400_ms"] = restoreFull.wallMs / runs;
     state.counters["restore_ratio"] = restoreFull.wallMs / restorePlain.wallMs;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,9 +39,9 @@ GnomeSession::GnomeSession(bool extension)
 GnomeSession::~GnomeSession()
 {
     m_clients.stopAll();
+    stopShell();
     if (m_bus)
         QDBusConnection::disconnectFromBus(m_bus->name());
-    ChildProcess::stop(m_shell, 5000);
     ChildProcess::stop(m_loginManager);
 }
 
@@ -102,12 +103,19 @@ bool GnomeSession::start(bool extension)
     runTool({"gsettings", "set", "org.gnome.desktop.notifications", "show-banners", "false"});
     runTool({"gsettings", "set", "org.gnome.desktop.interface", "enable-animations", "false"});
 
-    // A Shell whose XWayland does not answer gets one more start.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (startShell(extension))
+    // Now and then, on a busy machine, the Shell's own start hangs: a child it forks stops
+    // before it runs its program, and the Shell waits for it. Another start helps.
+    QString errors;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startShell(extension)) {
+            m_error.clear();
             return true;
-        ChildProcess::stop(m_shell, 5000);
+        }
+        errors += m_error + u'\n';
+        qWarning().noquote() << "GNOME Shell starts once more:" << m_error.left(200);
+        stopShell();
     }
+    m_error = errors;
     return false;
 }
 
@@ -116,10 +124,12 @@ bool GnomeSession::startShell(bool extension)
     m_shell.setProcessEnvironment(environment());
     m_shell.setStandardOutputFile(m_folder.filePath(QStringLiteral("shell.log")));
     m_shell.setStandardErrorFile(m_folder.filePath(QStringLiteral("shell.log")), QIODevice::Append);
+    // A process group of its own, which ends with it.
+    m_shell.setChildProcessModifier([] { ::setsid(); });
     m_shell.start(QStringLiteral("gnome-shell"), {"--headless", "--wayland", "--virtual-monitor", "1280x800"});
     m_shell.waitForStarted();
     const QString awaited = extension ? extensionBus : QStringLiteral("org.gnome.Shell");
-    if (!waitFor([&] { return m_bus->interface()->isServiceRegistered(awaited) || !shellRuns(); }, 30000)
+    if (!waitFor([&] { return m_bus->interface()->isServiceRegistered(awaited) || !shellRuns(); }, 20000)
         || !shellRuns()) {
         m_error = QStringLiteral("GNOME Shell did not start, or without the extension (scripts/test-setup.sh "
                                  "installs it): ")
@@ -140,6 +150,23 @@ bool GnomeSession::startShell(bool extension)
     QTest::qWait(1000);
     showOverview(false);
     return true;
+}
+
+// The Shell and all it started: XWayland, and a child that hangs holds the Shell's bus
+// connection and its X display.
+void GnomeSession::stopShell()
+{
+    const qint64 group = m_shell.processId();
+    if (group <= 0)
+        return;
+    ::kill(-pid_t(group), SIGTERM);
+    if (!m_shell.waitForFinished(5000))
+        m_shell.waitForFinished(3000);
+    ::kill(-pid_t(group), SIGKILL);
+    m_shell.waitForFinished(3000);
+    // Another Shell would not take the name while the bus still gives it to this one.
+    if (m_bus)
+        waitFor([this] { return !m_bus->interface()->isServiceRegistered(QStringLiteral("org.gnome.Shell")); }, 5000);
 }
 
 bool GnomeSession::installExtension()

@@ -67,6 +67,7 @@ public:
 private:
     bool start(bool extension);
     bool startShell(bool extension);
+    void stopShell();
     bool installExtension();
     bool runTool(const QStringList &command) const;
     QProcessEnvironment environment() const;

@@ -186,10 +186,11 @@ void X11DesktopsTest::withoutAWindowManagerThereAreNoDesktops()
     QVERIFY(X11Session::waitFor([&] { return windowOf(*desktops, "xclock").has_value(); }));
     const WindowInfo window = *windowOf(*desktops, "xclock");
 
-    // What it left on the root window no longer counts.
+    // What it left on the root window no longer counts, once the X server has noticed that it
+    // is gone and destroyed its windows.
     session.stopWindowManager();
 
-    QCOMPARE(desktops->currentDisplay(), std::nullopt);
+    QTRY_COMPARE(desktops->currentDisplay(), std::nullopt);
     QCOMPARE(desktops->currentDesktopNumber(), std::nullopt);
     QCOMPARE(desktops->desktopCount(), 0);
     QCOMPARE(desktops->scanWindows(), QList<WindowInfo>{});

@@ -1,5 +1,6 @@
 #include "platform/linux/gio/GioLibrary.h"
 
+#include "platform/linux/gio/DesktopEntryCache.h"
 #include "platform/linux/gio/Gio.h"
 #include "platform/linux/gio/GioWorkspace.h"
 
@@ -36,7 +37,7 @@ DesktopEntry entryFrom(GDesktopAppInfo *info)
     return entry;
 }
 
-QList<DesktopEntry> readInstalled()
+QList<DesktopEntry> parseInstalled()
 {
     QList<DesktopEntry> entries;
     GList *all = g_app_info_get_all();
@@ -51,14 +52,27 @@ QList<DesktopEntry> readInstalled()
     return entries;
 }
 
+// The sources are looked at before the files are parsed: a change meanwhile makes the cache
+// stale, never wrong.
+QList<DesktopEntry> readInstalled()
+{
+    const DesktopEntryCache cache;
+    const DesktopEntrySources sources = DesktopEntrySources::now();
+    if (auto kept = cache.entries(sources))
+        return *std::move(kept);
+    const QList<DesktopEntry> entries = parseInstalled();
+    cache.store(sources, entries);
+    return entries;
+}
+
 bool onMainThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-// The installed entries, read once per process: each read parses every desktop file, and a
-// scan asks for them again and again. GIO's app-info monitor tells when they change. It
+// The installed entries, read once per process: even from the cache, a read looks at every
+// desktop file, and a scan asks for them again and again. GIO's app-info monitor tells when they change. It
 // reports to the GLib context of the thread that made it, so it is made on the main thread,
 // whose context Qt's event loop runs; until then every read is afresh.
 class InstalledEntries {
