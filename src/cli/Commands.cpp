@@ -15,7 +15,7 @@ int captureCommand(Platform &platform, DesktopSystem &desktops, const std::funct
     // No window can be seen without the permission: the capture would empty every desktop.
     if (!desktops.isTrusted()) {
         desktops.requestTrust();
-        Console::print(QStringLiteral("✗ ") + Restorer::missingPermissionText());
+        Console::print(QStringLiteral("✗ ") + desktops.words().missingTrust);
         return 1;
     }
     Store &store = openStore();

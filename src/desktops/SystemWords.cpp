@@ -10,6 +10,8 @@ const SystemWords &SystemWords::mac()
         .desktopCaption = QStringLiteral("Desktop %1 in Mission Control"),
         .systemDesktop = QStringLiteral("macOS desktop"),
         .computer = QStringLiteral("Mac"),
+        .missingTrust = QStringLiteral("Tovali needs Accessibility access. Enable it in System Settings › "
+                                       "Privacy & Security › Accessibility, then try again."),
         .restoreDrivesTheMouse = true,
     };
     return words;
@@ -25,6 +27,7 @@ const SystemWords &SystemWords::linuxDesktop()
         .desktopCaption = QStringLiteral("Workspace %1 of your desktop"),
         .systemDesktop = QStringLiteral("workspace"),
         .computer = QStringLiteral("computer"),
+        .missingTrust = QStringLiteral("Tovali cannot reach your desktop's windows."),
         .restoreDrivesTheMouse = false,
     };
     return words;
@@ -38,6 +41,8 @@ const SystemWords &SystemWords::gnome()
         gnome.appHome = QStringLiteral("Tovali lives in the top bar.");
         gnome.showNameInBar = QStringLiteral("Show name in the top bar");
         gnome.showNamesOverDesktops = QStringLiteral("Show names in the Activities overview");
+        gnome.missingTrust = QStringLiteral("Tovali needs its GNOME Shell extension. Install it with "
+                                            "“tovali --install-extension”, then log out and back in.");
         return gnome;
     }();
     return words;

@@ -15,6 +15,9 @@ struct SystemWords {
     // What removing a desktop from the layout leaves alone.
     QString systemDesktop;
     QString computer;
+    // Why a restore or a capture sees no windows (isTrusted() does not hold), and what the
+    // user does about it.
+    QString missingTrust;
     // Whether a restore moves windows with the mouse, so that the user had better let go of it.
     bool restoreDrivesTheMouse = false;
 

@@ -75,12 +75,6 @@ QList<ReportLine> Restorer::problems() const
     return lines;
 }
 
-QString Restorer::missingPermissionText()
-{
-    return QStringLiteral("Tovali needs Accessibility access. Enable it in System Settings › "
-                          "Privacy & Security › Accessibility, then try again.");
-}
-
 void Restorer::log(const QString &text, bool isProblem)
 {
     m_report.append({text, isProblem});
@@ -112,7 +106,7 @@ QCoro::Task<> Restorer::restore(std::optional<qint64> onlyDesktop)
         co_return;
     if (!m_desktops.isTrusted()) {
         m_desktops.requestTrust();
-        m_report = {{missingPermissionText(), true}};
+        m_report = {{m_desktops.words().missingTrust, true}};
         emit reportChanged();
         co_return;
     }

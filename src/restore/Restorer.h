@@ -27,8 +27,6 @@ public:
     bool isRunning() const { return m_isRunning; }
     QList<ReportLine> report() const { return m_report; }
     QList<ReportLine> problems() const;
-    // The one line of a run that may not read and drive other apps' windows.
-    static QString missingPermissionText();
 
     // Set by the owner's cancel command; read at the run's checkpoints.
     bool cancelRequested = false;

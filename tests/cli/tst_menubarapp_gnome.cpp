@@ -52,12 +52,7 @@ void MenuBarAppGnomeTest::theTopBarShowsTheDesktopsNameAndTheMenu()
     CommandRun run;
     const std::unique_ptr<RunningApp> app = startOn(gnome, run);
     QVERIFY2(app->printed("status: rectangle.stack \" Mail\"", startMs), qPrintable(app->output()));
-    QString address;
-    for (const auto &[name, value] : gnome.variables()) {
-        if (name == "DBUS_SESSION_BUS_ADDRESS")
-            address = value;
-    }
-    QDBusConnection bus = QDBusConnection::connectToBus(address, "user");
+    QDBusConnection bus = QDBusConnection::connectToBus(gnome.busAddress(), "user");
     const auto call = [&](const QString &method, const QVariantList &arguments = {}) {
         QDBusMessage message = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
                                                               "app.tovali.Tovali.Menu", method);
@@ -90,6 +85,17 @@ void MenuBarAppGnomeTest::withoutTheExtensionTheAppStartsToOfferIt()
     QVERIFY2(app->printed("tovali: GNOME Shell runs without Tovali's extension"), qPrintable(app->output()));
     QTest::qWait(1000);
     QVERIFY(gnome.screenshot(screenshotPath("gnome-setup-extension.png"), false));
+
+    // A restore asked for all the same says what is missing.
+    QDBusConnection bus = QDBusConnection::connectToBus(gnome.busAddress(), "user");
+    QDBusMessage restore = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
+                                                          "app.tovali.Tovali.Menu", "Activate");
+    restore.setArguments({"restore-layout", qint64(0)});
+    QCOMPARE(bus.call(restore, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    QVERIFY2(app->printed("hud: show \"Restored with 1 issue\" \"Tovali needs its GNOME Shell extension. Install it "
+                          "with “tovali --install-extension”, then log out and back in.\""),
+             qPrintable(app->output()));
+    QDBusConnection::disconnectFromBus("user");
     QCOMPARE(app->terminate(), 0);
 }
 

@@ -29,6 +29,8 @@ public:
     QString folder() const { return m_folder.path(); }
     // The Shell's user's home, where its settings and extensions are.
     QString home() const { return m_home; }
+    // The session bus, where the Shell and the session's apps answer.
+    QString busAddress() const { return m_sessionBus ? m_sessionBus->address() : QString(); }
     // What a program of the session finds in its environment.
     SessionVariables variables() const;
 
