@@ -203,7 +203,7 @@ void BM_DumpAndRestoreWith400MoreEntries(benchmark::State &state)
         return;
     }
     const auto runCold = [&] {
-        QFile::remove(fullHome + "/.cache/Tovali/desktop-entries");
+        QFile::remove(fullHome + "/.cache/tovali/desktop-entries");
         return run("--dump", fullLayout, full);
     };
     Totals dumpPlain, dumpFull, restorePlain, restoreFull, dumpCold;

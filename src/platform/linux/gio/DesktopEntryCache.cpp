@@ -132,7 +132,7 @@ DesktopEntryCache::DesktopEntryCache(QString file)
 QString DesktopEntryCache::defaultFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/Tovali/desktop-entries");
+           + QStringLiteral("/tovali/desktop-entries");
 }
 
 std::optional<QList<DesktopEntry>> DesktopEntryCache::entries(const DesktopEntrySources &sources) const
