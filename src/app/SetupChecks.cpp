@@ -3,7 +3,6 @@
 #include "app/AppShell.h"
 #include "backends/BusSystems.h"
 #include "core/ProgramFile.h"
-#include "desktops/gnome/GnomeDesktops.h"
 #include "model/Store.h"
 #include "platform/Platform.h"
 
@@ -41,7 +40,7 @@ SetupState SetupChecks::read() const
         .openAtLogin = m_platform.loginItem().isEnabled(),
         .inApplications = isInApplications(m_platform.programFiles().location()),
         .desktopConditions = m_desktops.hasDesktopConditions(),
-        .needsShellExtension = qobject_cast<GnomeDesktops *>(&m_desktops) != nullptr,
+        .needsShellExtension = m_desktops.words().trustIsShellExtension,
     };
 }
 

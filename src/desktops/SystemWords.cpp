@@ -43,6 +43,7 @@ const SystemWords &SystemWords::gnome()
         gnome.showNamesOverDesktops = QStringLiteral("Show names in the Activities overview");
         gnome.missingTrust = QStringLiteral("Tovali needs its GNOME Shell extension. Install it with "
                                             "“tovali --install-extension”, then log out and back in.");
+        gnome.trustIsShellExtension = true;
         return gnome;
     }();
     return words;

@@ -18,6 +18,8 @@ struct SystemWords {
     // Why a restore or a capture sees no windows (isTrusted() does not hold), and what the
     // user does about it.
     QString missingTrust;
+    // Whether that access is Tovali's GNOME Shell extension, which the setup offers to install.
+    bool trustIsShellExtension = false;
     // Whether a restore moves windows with the mouse, so that the user had better let go of it.
     bool restoreDrivesTheMouse = false;
 
