@@ -103,7 +103,8 @@ void X11DesktopsTest::scansAndMovesWindows()
         const auto xterm = windowOf(*desktops, "debian-xterm");
         return windowOf(*desktops, "xclock") && xterm && xterm->document;
     }));
-    QVERIFY(!windowsChanged.isEmpty());
+    // Heard through the event loop, maybe only after the scan that saw the windows.
+    QTRY_VERIFY(!windowsChanged.isEmpty());
 
     const WindowInfo xterm = *windowOf(*desktops, "debian-xterm");
     QCOMPARE(xterm.appName, "XTerm");
