@@ -38,6 +38,15 @@ std::unique_ptr<RunningApp> startOn(const GnomeSession &session, const CommandRu
 // and its session bus may still be starting services.
 constexpr int startMs = 60000;
 
+// A call to the app's menu, as the extension makes it.
+QDBusMessage callMenu(QDBusConnection &bus, const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
+                                                          "app.tovali.Tovali.Menu", method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, 5000);
+}
+
 QString screenshotPath(const QString &name)
 {
     return QFileInfo(TOVALI_BINARY).dir().filePath("screenshots/" + name);
@@ -53,20 +62,15 @@ void MenuBarAppGnomeTest::theTopBarShowsTheDesktopsNameAndTheMenu()
     const std::unique_ptr<RunningApp> app = startOn(gnome, run);
     QVERIFY2(app->printed("status: rectangle.stack \" Mail\"", startMs), qPrintable(app->output()));
     QDBusConnection bus = QDBusConnection::connectToBus(gnome.busAddress(), "user");
-    const auto call = [&](const QString &method, const QVariantList &arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
-                                                              "app.tovali.Tovali.Menu", method);
-        message.setArguments(arguments);
-        return bus.call(message, QDBus::Block, 5000);
-    };
 
     // What the extension reads and does, as it does it.
-    QCOMPARE(call("GetStatus").arguments(), (QVariantList{"rectangle.stack", "Mail"}));
-    QCOMPARE(call("GetItems").signature(), "aa{sv}");
-    QCOMPARE(call("Activate", {"go-to-desktop", qint64(2)}).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(callMenu(bus, "GetStatus").arguments(), (QVariantList{"rectangle.stack", "Mail"}));
+    QCOMPARE(callMenu(bus, "GetItems").signature(), "aa{sv}");
+    QCOMPARE(callMenu(bus, "Activate", {"go-to-desktop", qint64(2)}).type(), QDBusMessage::ReplyMessage);
     QVERIFY(GnomeSession::waitFor([&] { return gnome.activeWorkspace() == 2; }));
     QVERIFY2(app->printed("status: rectangle.stack \" Code\""), qPrintable(app->output()));
-    QCOMPARE(call("Activate", {"go-to-desktop", qint64(9)}).errorName(), "app.tovali.Tovali.Error.NoSuchDesktop");
+    QCOMPARE(callMenu(bus, "Activate", {"go-to-desktop", qint64(9)}).errorName(),
+             "app.tovali.Tovali.Error.NoSuchDesktop");
 
     QVERIFY(gnome.screenshot(screenshotPath("gnome-topbar.png"), false));
     QDBusConnection::disconnectFromBus("user");
@@ -88,10 +92,7 @@ void MenuBarAppGnomeTest::withoutTheExtensionTheAppStartsToOfferIt()
 
     // A restore asked for all the same says what is missing.
     QDBusConnection bus = QDBusConnection::connectToBus(gnome.busAddress(), "user");
-    QDBusMessage restore = QDBusMessage::createMethodCall("app.tovali.Tovali", "/app/tovali/Tovali",
-                                                          "app.tovali.Tovali.Menu", "Activate");
-    restore.setArguments({"restore-layout", qint64(0)});
-    QCOMPARE(bus.call(restore, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(callMenu(bus, "Activate", {"restore-layout", qint64(0)}).type(), QDBusMessage::ReplyMessage);
     QVERIFY2(app->printed("hud: show \"Restored with 1 issue\" \"Tovali needs its GNOME Shell extension. Install it "
                           "with “tovali --install-extension”, then log out and back in.\""),
              qPrintable(app->output()));

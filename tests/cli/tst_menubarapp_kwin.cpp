@@ -29,12 +29,7 @@ void MenuBarAppKWinTest::theTrayShowsTheItemAndASwitchShowsTheName()
     QVERIFY2(kwin.isReady(), qPrintable(kwin.error()));
     QVERIFY(kwin.createDesktop(1, "Desktop 2") && kwin.createDesktop(2, "Desktop 3"));
     QVERIFY(KWinSession::waitFor([&] { return kwin.desktops().size() == 3; }));
-    QString address;
-    for (const auto &[name, value] : kwin.variables()) {
-        if (name == "DBUS_SESSION_BUS_ADDRESS")
-            address = value;
-    }
-    const TrayWatcher tray(address);
+    const TrayWatcher tray(kwin.busAddress());
     QVERIFY(tray.isReady());
     // As the session starts it: the platform chosen by the app itself.
     TilingUser user(kwin.variables() + SessionVariables{{"QT_QPA_PLATFORM", ""}}, {});

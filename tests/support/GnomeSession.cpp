@@ -160,8 +160,7 @@ void GnomeSession::stopShell()
     if (group <= 0)
         return;
     ::kill(-pid_t(group), SIGTERM);
-    if (!m_shell.waitForFinished(5000))
-        m_shell.waitForFinished(3000);
+    m_shell.waitForFinished(5000);
     ::kill(-pid_t(group), SIGKILL);
     m_shell.waitForFinished(3000);
     // Another Shell would not take the name while the bus still gives it to this one.

@@ -24,6 +24,8 @@ public:
     QString error() const { return m_error; }
     // What a program of the session finds in its environment.
     SessionVariables variables() const;
+    // The session bus, where KWin and the session's apps answer.
+    QString busAddress() const { return m_bus.address(); }
 
     // Starts a client in a folder, its output discarded; returns its pid.
     qint64 startClient(const QString &program, const QStringList &arguments = {}, const QString &folder = {});

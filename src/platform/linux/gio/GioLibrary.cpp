@@ -72,9 +72,9 @@ bool onMainThread()
 }
 
 // The installed entries, read once per process: even from the cache, a read looks at every
-// desktop file, and a scan asks for them again and again. GIO's app-info monitor tells when they change. It
-// reports to the GLib context of the thread that made it, so it is made on the main thread,
-// whose context Qt's event loop runs; until then every read is afresh.
+// desktop file, and a scan asks for them again and again. GIO's app-info monitor tells when
+// they change. It reports to the GLib context of the thread that made it, so it is made on the
+// main thread, whose context Qt's event loop runs; until then every read is afresh.
 class InstalledEntries {
 public:
     QList<DesktopEntry> get()
